@@ -1,0 +1,35 @@
+// Selections: the symbol that stands for one of its alternatives.
+//
+// `/` and `or` make an unnamed selection value of two alternatives; infix `+`
+// names a value into a new free-store symbol that can be referred to. A
+// value shares its chain nodes with the symbol named from it.
+#pragma once
+
+#include <string_view>
+
+#include "raw_form/raw_form-lists.hpp"
+#include "raw_form/raw_form.hpp"
+
+namespace raw_form::selection {
+
+class token_type final : public lists::composite_type<token_type> {
+public:
+    static constexpr std::string_view separator = " | ";
+    using composite_type::composite_type;
+};
+
+using token_access_type = access_type<token_type>;
+
+// The selection of `left`, then `right`; neither is looked into.
+token_type operator/(raw_form::token_access_type left, raw_form::token_access_type right);
+
+// The same as `/`.
+token_type operator||(raw_form::token_access_type left, raw_form::token_access_type right);
+
+// The selection of a free-store clone of `left` (of its own kind, sharing its
+// name and chain), then `right`. Alternatives nest: they are never merged.
+token_type operator/(const raw_form::token_type& left, raw_form::token_access_type right);
+
+inline token_access_type copy(token_access_type token) noexcept { return token; }
+
+}  // namespace raw_form::selection

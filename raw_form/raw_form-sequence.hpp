@@ -1,0 +1,33 @@
+// Sequences: the symbol that stands for all of its members, in order.
+//
+// `&` makes an unnamed sequence value; a sequence value on the left is
+// continued, not nested, and shares its last chain node with the result.
+// Infix `+` names a value into a new free-store symbol that can be referred
+// to.
+#pragma once
+
+#include <string_view>
+
+#include "raw_form/raw_form-lists.hpp"
+#include "raw_form/raw_form.hpp"
+
+namespace raw_form::sequence {
+
+class token_type final : public lists::composite_type<token_type> {
+public:
+    static constexpr std::string_view separator = " ";
+    using composite_type::composite_type;
+};
+
+using token_access_type = access_type<token_type>;
+
+// The sequence of `left`, then `right`; neither is looked into.
+token_type operator&(raw_form::token_access_type left, raw_form::token_access_type right);
+
+// `left` with `right` appended: the same name, one more member. The new node
+// follows left's last node, so left's own walk reaches it too.
+token_type operator&(const token_type& left, raw_form::token_access_type right);
+
+inline token_access_type copy(token_access_type token) noexcept { return token; }
+
+}  // namespace raw_form::sequence

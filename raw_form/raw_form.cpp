@@ -1,0 +1,40 @@
+#include "raw_form/raw_form.hpp"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace raw_form {
+
+void raise_access_error() { throw access_error_type(); }
+
+std::pmr::memory_resource& free_store() noexcept {
+    static std::pmr::monotonic_buffer_resource store;
+    return store;
+}
+
+text_access_type new_text(std::string_view text) {
+    char* characters = static_cast<char*>(free_store().allocate(text.size(), 1));
+    std::copy(text.begin(), text.end(), characters);
+    return std::string_view(characters, text.size());
+}
+
+std::string token_type::image() const {
+    return name_ ? std::string(*name_) : std::string("<null>");
+}
+
+std::string token_type::name() const { return token_type::image(); }
+
+token_access_type token_type::clone() const { return allocate<token_type>(name_); }
+
+void token_type::assign_contents(const token_type& source) { name_ = source.name_; }
+
+void assign(token_access_type target, token_access_type source) {
+    const token_type& from = *source;
+    token_type& to = *target;
+    if (typeid(to) != typeid(from)) throw tag_error_type();
+    to.assign_contents(from);
+}
+
+token_access_type operator+(std::string_view name) { return allocate<token_type>(new_text(name)); }
+
+}  // namespace raw_form

@@ -1,0 +1,139 @@
+// Raw symbols: grammar symbols as free-store objects reached through plain,
+// non-owning references.
+//
+// Every symbol, name text and chain node lives in the program's free store,
+// allocated one by one and never released while the program runs; nothing
+// owns them. A reference (access_type) owns nothing, is compared by identity,
+// and can only be had for an object of that free store, so every symbol a
+// reference designates lives until the program ends. Following a null
+// reference raises access_error_type instead of undefined behaviour.
+//
+// One thread only: nothing here is locked.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <memory_resource>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "runtime/failure.hpp"
+
+namespace raw_form {
+
+// A null reference was followed.
+class access_error_type : public runtime::failure_type {
+public:
+    access_error_type() noexcept : failure_type("access check failed") {}
+};
+
+// Contents were assigned between symbols of different kinds.
+class tag_error_type : public runtime::failure_type {
+public:
+    tag_error_type() noexcept : failure_type("tag check failed") {}
+};
+
+[[noreturn]] void raise_access_error();
+
+// The store every symbol, text and chain node is allocated from. It only
+// grows; what it holds is released when the process ends.
+std::pmr::memory_resource& free_store() noexcept;
+
+template <class T>
+class access_type;
+
+// A new object of the free store, made from `arguments`: the only way to a
+// reference that designates something.
+template <class T, class... Arguments>
+access_type<T> allocate(Arguments&&... arguments) {
+    std::pmr::polymorphic_allocator<> allocator(&free_store());
+    return access_type<T>(allocator.new_object<T>(std::forward<Arguments>(arguments)...));
+}
+
+// A nullable, non-owning reference to a T of the free store, or to an object
+// of a kind derived from T.
+template <class T>
+class access_type {
+public:
+    constexpr access_type() noexcept = default;
+    constexpr access_type(std::nullptr_t) noexcept {}
+
+    template <class U>
+        requires std::derived_from<U, T>
+    constexpr access_type(access_type<U> other) noexcept : target_(other.target_) {}
+
+    T& operator*() const {
+        if (target_ == nullptr) raise_access_error();
+        return *target_;
+    }
+    T* operator->() const { return &**this; }
+
+    constexpr bool is_null() const noexcept { return target_ == nullptr; }
+
+    friend constexpr bool operator==(access_type, access_type) noexcept = default;
+
+private:
+    constexpr explicit access_type(T* target) noexcept : target_(target) {}
+
+    template <class>
+    friend class access_type;
+    template <class U, class... Arguments>
+    friend access_type<U> allocate(Arguments&&...);
+
+    T* target_ = nullptr;
+};
+
+class token_type;
+using token_access_type = access_type<token_type>;
+
+// A name text: null for a symbol without a name. The characters live in the
+// free store and never change, so symbols share them by copying the view.
+using text_access_type = std::optional<std::string_view>;
+
+// A copy of `text` in the free store.
+text_access_type new_text(std::string_view text);
+
+// The root symbol kind; a terminal is a plain token_type.
+class token_type {
+public:
+    token_type() noexcept = default;
+    explicit token_type(text_access_type name) noexcept : name_(name) {}
+
+    // The symbol's full rendering; for the root kind its name, or "<null>".
+    virtual std::string image() const;
+
+    // The symbol's own name as the root kind renders it, whatever its kind.
+    virtual std::string name() const final;
+
+    // A copy of the whole symbol, of its own kind, in the free store.
+    virtual token_access_type clone() const;
+
+    // The reference to the name text; symbols that share a name share it.
+    text_access_type name_text() const noexcept { return name_; }
+
+    // Content assignment: `target` takes the fields of `source` and keeps its
+    // identity. Raises tag_error_type, leaving `target` unchanged, when the
+    // two are of different kinds, and access_error_type for a null one.
+    friend void assign(token_access_type target, token_access_type source);
+
+protected:
+    // Copying and assigning through the root kind would slice a composite:
+    // clone() and assign() are the ways to copy a symbol of unknown kind.
+    token_type(const token_type&) = default;
+    token_type& operator=(const token_type&) = default;
+
+private:
+    // Copies the fields of `source`, which is of this symbol's own kind.
+    virtual void assign_contents(const token_type& source);
+
+    text_access_type name_;
+};
+
+void assign(token_access_type target, token_access_type source);
+
+// A new terminal named by a copy of `name`; the empty text is a name too.
+token_access_type operator+(std::string_view name);
+
+}  // namespace raw_form

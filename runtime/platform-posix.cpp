@@ -1,0 +1,93 @@
+// POSIX implementation of the run-time's platform calls.
+#include "platform.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <unwind.h>
+
+namespace runtime::platform {
+
+namespace {
+
+int descriptor(stream_type stream) noexcept {
+    return stream == stream_type::output ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+void occupy_if_closed(int fd, int flags) noexcept {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+    const int opened = open("/dev/null", flags);
+    if (opened >= 0 && opened != fd) {
+        dup2(opened, fd);
+        close(opened);
+    }
+}
+
+struct chain_walk_type {
+    std::span<frame_type> frames;
+    std::size_t filled = 0;
+    bool skipped_self = false;
+};
+
+_Unwind_Reason_Code record_frame(_Unwind_Context* context, void* argument) {
+    auto& walk = *static_cast<chain_walk_type*>(argument);
+    if (!walk.skipped_self) {
+        walk.skipped_self = true;  // the frame of capture_call_chain itself
+        return _URC_NO_REASON;
+    }
+    if (walk.filled == walk.frames.size()) return _URC_END_OF_STACK;
+    int before_instruction = 0;
+    const std::uintptr_t ip = _Unwind_GetIPInfo(context, &before_instruction);
+    if (ip == 0) return _URC_END_OF_STACK;
+    // A return address can lie past the end of a function whose last
+    // instruction is a call that never returns; one byte back is inside the
+    // call itself.
+    const std::uintptr_t call = before_instruction ? ip : ip - 1;
+    // The unwinder looks a function up by a return address, one byte past.
+    const void* function = _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(call + 1));
+    walk.frames[walk.filled++] = {call, function};
+    return _URC_NO_REASON;
+}
+
+}  // namespace
+
+void prepare_standard_files() noexcept {
+    occupy_if_closed(STDIN_FILENO, O_RDONLY);
+    occupy_if_closed(STDOUT_FILENO, O_RDONLY);
+    occupy_if_closed(STDERR_FILENO, O_WRONLY);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int write_all(stream_type stream, std::string_view bytes) noexcept {
+    const int fd = descriptor(stream);
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+std::string_view describe_error(int error) noexcept {
+    // Unlike strerror, this neither allocates nor consults the locale.
+    const char* description = strerrordesc_np(error);
+    return description != nullptr ? description : "Unknown error";
+}
+
+std::size_t capture_call_chain(std::span<frame_type> frames) noexcept {
+    chain_walk_type walk{frames};
+    _Unwind_Backtrace(record_frame, &walk);
+    return walk.filled;
+}
+
+void exit_now(int status) noexcept { std::_Exit(status); }
+
+}  // namespace runtime::platform

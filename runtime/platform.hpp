@@ -1,0 +1,44 @@
+// The run-time's one contact with the operating system: the standard files,
+// signal dispositions, traceback capture and process exit.
+//
+// Nothing here uses the heap, so the failure report can rely on all of it
+// after memory has run out. Porting the programs means porting this unit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace runtime::platform {
+
+enum class stream_type { output, error };
+
+// Makes the standard files safe to use: a closed one is reopened on the null
+// device so that no later file can take its number (a closed standard output
+// is reopened read-only, so writes to it still fail), standard output stays
+// in text mode, and a reader that has gone away or a file-size limit makes a
+// write fail instead of killing the process.
+void prepare_standard_files() noexcept;
+
+// Hands all of `bytes` to the stream, in as few writes as the system allows:
+// one, unless it takes only part. Returns 0, or the error number of the
+// write that failed.
+int write_all(stream_type stream, std::string_view bytes) noexcept;
+
+// A short English description of a system error number.
+std::string_view describe_error(int error) noexcept;
+
+struct frame_type {
+    std::uintptr_t call_address;  // inside the call instruction of the frame
+    const void* function;         // start of the enclosing function, or null
+};
+
+// Fills `frames` with the current call chain, innermost first, starting at
+// the caller of this function; returns how many frames were filled.
+std::size_t capture_call_chain(std::span<frame_type> frames) noexcept;
+
+// Ends the process at once: no clean-up, no flushing.
+[[noreturn]] void exit_now(int status) noexcept;
+
+}  // namespace runtime::platform

@@ -1,0 +1,27 @@
+// The life of a whole program: start-up, the main procedure, clean-up, and
+// the report of a failure that nothing handled.
+//
+// A program is a list of units, started in order and cleaned up in reverse
+// order, and a main procedure. A failure that escapes the main procedure (or
+// a unit's start-up) is not caught: it reaches the run-time's handler while
+// the call chain that raised it is still on the stack. The handler records
+// that chain, runs the clean-up of every unit that started, writes the report
+// to standard error and ends the process with status 1.
+#pragma once
+
+#include <span>
+
+namespace runtime {
+
+struct unit_type {
+    void (*start_up)();              // makes the unit's program-lifetime objects
+    void (*clean_up)() noexcept;     // releases them; writes nothing
+};
+
+// Runs the program: the run-time's start-up (standard files, failure
+// handling), each unit's start-up, `run`, then each unit's clean-up in
+// reverse order. Returns the exit status 0; after an uncaught failure it does
+// not return, and the process ends with status 1.
+int main_program(std::span<const unit_type> units, void (*run)());
+
+}  // namespace runtime
