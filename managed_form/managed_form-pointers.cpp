@@ -1,0 +1,51 @@
+#include "managed_form/managed_form-pointers.hpp"
+
+#include <optional>
+
+namespace managed_form::pointers {
+
+namespace {
+
+// Exists from the unit's start-up to its clean-up; value() refuses any use
+// outside that time.
+constinit std::optional<dlls> all_pointers;
+
+dlls& store() { return all_pointers.value(); }
+
+}  // namespace
+
+pointer_type new_pointer(const token_type& element) {
+    dlls& symbols = store();
+    // The copy is made before the entry; if either fails, nothing changes.
+    symbols.push_back(element.clone());
+    return pointer_type(&symbols.back());
+}
+
+std::unique_ptr<token_type> element(pointer_type pointer) { return constant_reference(pointer).clone(); }
+
+const token_type& constant_reference(pointer_type pointer) {
+    if (pointer.entry_ == nullptr) throw no_element_error_type();
+    return **pointer.entry_;
+}
+
+void replace_element(pointer_type pointer, pointer_type new_value) {
+    std::unique_ptr<token_type> copy = element(new_value);
+    if (pointer.entry_ == nullptr) throw no_element_error_type();
+    *pointer.entry_ = std::move(copy);
+}
+
+void start_up() { all_pointers.emplace(); }
+
+void clean_up() noexcept {
+    if (!all_pointers) return;
+    while (!all_pointers->empty()) all_pointers->pop_front();
+    all_pointers.reset();
+}
+
+std::vector<pointer_type> inspection::entries() {
+    std::vector<pointer_type> handles;
+    for (dlls::value_type& entry : store()) handles.push_back(pointer_type(&entry));
+    return handles;
+}
+
+}  // namespace managed_form::pointers

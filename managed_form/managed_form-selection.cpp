@@ -1,0 +1,24 @@
+#include "managed_form/managed_form-selection.hpp"
+
+#include <optional>
+
+namespace managed_form::selection {
+
+namespace {
+constinit std::optional<token_type> null_selection_value;
+}  // namespace
+
+token_type operator/(pointers::pointer_type left, pointers::pointer_type right) {
+    token_type result;
+    result.append(left);
+    result.append(right);
+    return result;
+}
+
+const token_type& null_selection() { return null_selection_value.value(); }
+
+void start_up() { null_selection_value.emplace(); }
+
+void clean_up() noexcept { null_selection_value.reset(); }
+
+}  // namespace managed_form::selection

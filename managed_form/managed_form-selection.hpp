@@ -1,0 +1,31 @@
+// Selections: the symbol that stands for one of its alternatives.
+//
+// `/` makes an unnamed selection value of two handles, never looking at what
+// they designate; infix `+` stores a named copy and returns its handle.
+// null_selection, the empty unnamed selection, is what placeholders copy.
+#pragma once
+
+#include <string_view>
+
+#include "managed_form/managed_form-lists.hpp"
+#include "managed_form/managed_form-pointers.hpp"
+
+namespace managed_form::selection {
+
+class token_type final : public lists::composite_type<token_type> {
+public:
+    static constexpr std::string_view separator = " | ";
+    using composite_type::composite_type;
+};
+
+// The selection of `left`, then `right`.
+token_type operator/(pointers::pointer_type left, pointers::pointer_type right);
+
+// The empty, unnamed selection. It exists from the unit's start-up to its
+// clean-up; outside that time it raises std::bad_optional_access.
+const token_type& null_selection();
+
+void start_up();
+void clean_up() noexcept;
+
+}  // namespace managed_form::selection

@@ -1,0 +1,29 @@
+// Sequences: the symbol that stands for all of its members, in order.
+//
+// `&` builds an unnamed sequence value from left to right; a left handle that
+// designates a stored sequence is continued, not nested. Infix `+` stores a
+// named copy and returns its handle.
+#pragma once
+
+#include <string_view>
+
+#include "managed_form/managed_form-lists.hpp"
+#include "managed_form/managed_form-pointers.hpp"
+
+namespace managed_form::sequence {
+
+class token_type final : public lists::composite_type<token_type> {
+public:
+    static constexpr std::string_view separator = " ";
+    using composite_type::composite_type;
+};
+
+// When `left` designates a sequence, a copy of it (its name and members) with
+// `right` appended; otherwise the sequence of `left`, then `right`. The
+// stored sequence does not change; `right` is never looked through.
+token_type operator&(pointers::pointer_type left, pointers::pointer_type right);
+
+// A copy of `left`, its name and members, with `right` appended.
+token_type operator&(const token_type& left, pointers::pointer_type right);
+
+}  // namespace managed_form::sequence

@@ -1,0 +1,13 @@
+#include "managed_form/managed_form.hpp"
+
+namespace managed_form {
+
+std::string token_type::image() const { return name_.empty() ? "<null>" : name_; }
+
+std::string token_type::name() const { return token_type::image(); }
+
+std::unique_ptr<token_type> token_type::clone() const { return std::make_unique<token_type>(*this); }
+
+token_type constructors::operator+(std::string_view name) { return token_type(std::string(name)); }
+
+}  // namespace managed_form

@@ -1,0 +1,55 @@
+// Managed symbols: grammar symbols as values.
+//
+// A symbol owns its name and is copied and destroyed like any value; it never
+// refers to another symbol by address, only through the store's handles. A
+// symbol known only through the root kind is copied whole with clone(),
+// which keeps its dynamic kind and all its fields.
+//
+// One thread only: nothing here is locked.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace managed_form {
+
+class token_type;
+
+namespace constructors {
+// A new terminal whose name is `name`, character for character.
+token_type operator+(std::string_view name);
+}  // namespace constructors
+
+// The root symbol kind; a terminal is a plain token_type.
+class token_type {
+public:
+    token_type() = default;  // no name
+
+    // The symbol's full rendering; for the root kind its name, or "<null>".
+    virtual std::string image() const;
+
+    // The symbol's own name as the root kind renders it, whatever its kind.
+    virtual std::string name() const final;
+
+    // A copy of the whole symbol, of its own dynamic kind.
+    virtual std::unique_ptr<token_type> clone() const;
+
+    virtual ~token_type() = default;
+
+    // Copying through the root kind slices a composite: clone() copies whole.
+    token_type(const token_type&) = default;
+    token_type(token_type&&) noexcept = default;
+    token_type& operator=(const token_type&) = default;
+    token_type& operator=(token_type&&) noexcept = default;
+
+protected:
+    explicit token_type(std::string name) noexcept : name_(std::move(name)) {}
+
+private:
+    friend token_type constructors::operator+(std::string_view);
+
+    std::string name_;  // empty for a symbol without a name
+};
+
+}  // namespace managed_form
