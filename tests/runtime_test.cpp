@@ -1,0 +1,183 @@
+// The run-time support: demangling, whole-line output, the failure report,
+// and the program's life cycle driven in-process.
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "runtime/failure.hpp"
+#include "runtime/output.hpp"
+#include "runtime/program.hpp"
+#include "runtime/report.hpp"
+#include "support/capture.hpp"
+
+namespace {
+
+using test_support::redirected_file_type;
+
+std::string demangled(std::string_view mangled) {
+    std::array<char, 256> buffer{};
+    return std::string(runtime::demangle(mangled, buffer));
+}
+
+TEST(demangle, spells_the_names_failures_have) {
+    struct name_case {
+        std::string_view mangled;
+        std::string_view want;
+    };
+    const name_case cases[] = {
+        {"St9bad_alloc", "std::bad_alloc"},
+        {"N7runtime16write_error_typeE", "runtime::write_error_type"},
+        {"N12managed_form8pointers21no_element_error_typeE", "managed_form::pointers::no_element_error_type"},
+        {"NSt8ios_base7failureB5cxx11E", "std::ios_base::failure[abi:cxx11]"},
+        {"N12_GLOBAL__N_15localE", "(anonymous namespace)::local"},
+        {"*N12_GLOBAL__N_15localE", "(anonymous namespace)::local"},
+        {"i", "int"},
+        {"PKc", "char const*"},
+        {"3foo", "foo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mangled);
+        EXPECT_EQ(demangled(c.mangled), c.want);
+    }
+}
+
+TEST(demangle, gives_back_what_it_cannot_read) {
+    const std::string_view cases[] = {"St6vectorIiSaIiEE", "N3foo", "NE", "9short", "", "Z", "3fooX"};
+    for (const auto mangled : cases) {
+        SCOPED_TRACE(mangled);
+        EXPECT_EQ(demangled(mangled), mangled);
+    }
+}
+
+TEST(demangle, gives_back_a_name_longer_than_the_buffer) {
+    std::array<char, 8> small{};
+    EXPECT_EQ(runtime::demangle("N7runtime16write_error_typeE", small), "N7runtime16write_error_typeE");
+}
+
+TEST(demangle, reads_the_names_the_compiler_makes) {
+    EXPECT_EQ(demangled(typeid(std::bad_alloc).name()), "std::bad_alloc");
+    EXPECT_EQ(demangled(typeid(runtime::write_error_type).name()), "runtime::write_error_type");
+    EXPECT_EQ(demangled(typeid(std::out_of_range).name()), "std::out_of_range");
+}
+
+TEST(put_line, writes_label_text_and_line_feed) {
+    redirected_file_type out(STDOUT_FILENO);
+    runtime::put_line("Grammar:");
+    runtime::put_line("L := ", "E EOF");
+    runtime::put_line("", "");
+    EXPECT_EQ(out.written(), "Grammar:\nL := E EOF\n\n");
+}
+
+TEST(put_line, raises_a_failed_write_with_its_reason) {
+    redirected_file_type out(STDOUT_FILENO, "/dev/full");
+    try {
+        runtime::put_line("Grammar:");
+        FAIL() << "the write did not fail";
+    } catch (const runtime::write_error_type& failure) {
+        EXPECT_EQ(failure.error(), ENOSPC);
+        EXPECT_STREQ(failure.what(), "write to standard output failed: No space left on device");
+    }
+}
+
+TEST(write_report, has_the_shape_of_the_report) {
+    redirected_file_type err(STDERR_FILENO);
+    const std::uintptr_t addresses[] = {0x401a2b, 0x1, 0xffffffffffffffff};
+    runtime::write_report("raw_form::tag_error_type", "tag check failed", addresses);
+    EXPECT_EQ(err.written(),
+              "\nExecution terminated by unhandled exception\n"
+              "Exception name: raw_form::tag_error_type\n"
+              "Message: tag check failed\n"
+              "Call stack traceback locations:\n"
+              "0x401a2b 0x1 0xffffffffffffffff\n");
+}
+
+TEST(write_report, leaves_out_a_message_that_is_not_there) {
+    redirected_file_type err(STDERR_FILENO);
+    runtime::write_report("int", "", {});
+    EXPECT_EQ(err.written(),
+              "\nExecution terminated by unhandled exception\n"
+              "Exception name: int\n"
+              "Call stack traceback locations:\n"
+              "\n");
+}
+
+TEST(write_report, carries_a_message_longer_than_its_buffer) {
+    redirected_file_type err(STDERR_FILENO);
+    const std::string message(5000, 'm');
+    runtime::write_report("x", message, {});
+    EXPECT_NE(err.written().find("Message: " + message + "\n"), std::string::npos);
+}
+
+// What the units of a test program did, in order.
+std::vector<std::string> events;
+
+const runtime::unit_type recording_units[] = {
+    {[] { events.push_back("start first"); }, []() noexcept { events.push_back("clean first"); }},
+    {[] { events.push_back("start second"); }, []() noexcept { events.push_back("clean second"); }},
+};
+
+TEST(main_program, starts_runs_and_cleans_up_in_order) {
+    events.clear();
+    const int status = runtime::main_program(recording_units, [] { events.push_back("run"); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "run", "clean second",
+                                                "clean first"}));
+}
+
+// Clean-up that says so on standard error, to show it comes before the report.
+const runtime::unit_type telling_units[] = {
+    {[] {}, []() noexcept { (void)write(STDERR_FILENO, "cleaned first\n", 14); }},
+    {[] { throw std::runtime_error("start-up failed"); },
+     []() noexcept { (void)write(STDERR_FILENO, "cleaned second\n", 15); }},
+};
+
+const char* const report_pattern =
+    "^%s"
+    "\nExecution terminated by unhandled exception\n"
+    "Exception name: %s\n"
+    "%s"
+    "Call stack traceback locations:\n"
+    "0x[0-9a-f]+( 0x[0-9a-f]+)*\n$";
+
+// The report for `name` and `message_line`, after what `before` matches.
+std::string report_of(const char* before, const char* name, const char* message_line) {
+    char text[512];
+    std::snprintf(text, sizeof text, report_pattern, before, name, message_line);
+    return text;
+}
+
+// Runs a whole program on a thread of its own, where nothing of the test
+// framework catches what escapes it: a failure stays uncaught, as in main.
+void run_program(std::span<const runtime::unit_type> units, void (*run)()) {
+    std::thread([=] { runtime::main_program(units, run); }).join();
+}
+
+TEST(main_program_death, reports_an_uncaught_failure_after_the_clean_up) {
+    EXPECT_EXIT(run_program(std::span(telling_units).first(1),
+                                      [] { throw runtime::failure_type("access check failed"); }),
+                testing::ExitedWithCode(1),
+                report_of("cleaned first\n", "runtime::failure_type", "Message: access check failed\n"));
+}
+
+TEST(main_program_death, cleans_up_only_the_units_that_started) {
+    EXPECT_EXIT(run_program(telling_units, [] {}), testing::ExitedWithCode(1),
+                report_of("cleaned first\n", "std::runtime_error", "Message: start-up failed\n"));
+}
+
+TEST(main_program_death, names_a_failure_that_is_no_exception_class) {
+    EXPECT_EXIT(run_program({}, [] { throw 42; }), testing::ExitedWithCode(1), report_of("", "int", ""));
+}
+
+TEST(main_program_death, reports_running_out_of_memory) {
+    EXPECT_EXIT(run_program({}, [] { throw std::bad_alloc(); }), testing::ExitedWithCode(1),
+                report_of("", "std::bad_alloc", "Message: std::bad_alloc\n"));
+}
+
+}  // namespace

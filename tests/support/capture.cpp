@@ -1,0 +1,36 @@
+#include "capture.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "process.hpp"
+
+namespace test_support {
+
+redirected_file_type::redirected_file_type(int fd, const char* target) : fd_(fd), saved_(dup(fd)) {
+    int opened;
+    if (target != nullptr) {
+        opened = open(target, O_WRONLY);
+    } else {
+        char name[] = "/tmp/redirected-XXXXXX";
+        opened = mkstemp(name);
+        path_ = name;
+    }
+    if (saved_ < 0 || opened < 0) throw std::runtime_error("cannot redirect");
+    dup2(opened, fd_);
+    close(opened);
+}
+
+redirected_file_type::~redirected_file_type() {
+    dup2(saved_, fd_);
+    close(saved_);
+    if (!path_.empty()) std::remove(path_.c_str());
+}
+
+std::string redirected_file_type::written() const { return path_.empty() ? "" : read_file(path_); }
+
+}  // namespace test_support

@@ -1,0 +1,38 @@
+// Running a built program as a child process, with its standard files set up
+// the way a test needs, and collecting what it wrote and how it ended.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+enum class output_type {
+    captured,     // a regular file, read back afterwards
+    full_device,  // /dev/full
+    closed,       // no standard output at all
+    gone_reader,  // a pipe whose reading end is already closed
+};
+
+struct launch_type {
+    std::vector<std::string> command;                    // program (searched in PATH), then arguments
+    std::optional<std::vector<std::string>> environment;  // the caller's when not given
+    output_type output = output_type::captured;
+    bool close_input = false;
+    std::optional<long> file_size_limit;  // bytes, for every file the child writes
+};
+
+struct outcome_type {
+    std::string out;      // standard output, when captured
+    std::string err;      // standard error, always captured (through a pipe)
+    int exit_status = -1; // -1 when ended by a signal
+    int signal = 0;
+};
+
+outcome_type launch(const launch_type& launch);
+
+// The whole content of a file.
+std::string read_file(const std::string& path);
+
+}  // namespace test_support
