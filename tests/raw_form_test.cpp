@@ -1,0 +1,280 @@
+// The raw-reference program's units: chains, symbols, composites and their
+// checks, and the whole program run in-process.
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "raw_form/raw_form-lists.hpp"
+#include "raw_form/raw_form-run.hpp"
+#include "raw_form/raw_form-selection.hpp"
+#include "raw_form/raw_form-sequence.hpp"
+#include "raw_form/raw_form.hpp"
+#include "support/capture.hpp"
+#include "support/listing.hpp"
+
+namespace {
+
+using namespace std::string_view_literals;
+using raw_form::token_access_type;
+using raw_form::operator+;
+using raw_form::selection::operator/;
+using raw_form::selection::operator||;
+using raw_form::sequence::operator&;
+namespace lists = raw_form::lists;
+namespace selection = raw_form::selection;
+namespace sequence = raw_form::sequence;
+
+// A reference can only be had for a symbol of the free store, which lives
+// until the program ends: an operand that lives shorter cannot be written.
+static_assert(!std::is_constructible_v<token_access_type, raw_form::token_type*>);
+static_assert(!std::is_constructible_v<token_access_type, raw_form::token_type&>);
+static_assert(!std::is_constructible_v<selection::token_access_type, selection::token_type*>);
+static_assert(!std::is_constructible_v<lists::cursor_type, lists::node_type*>);
+// Nor can a reference be narrowed, or a composite be sliced by assignment
+// through the root kind, which would skip the tag check.
+static_assert(!std::is_constructible_v<selection::token_access_type, token_access_type>);
+static_assert(!std::is_copy_assignable_v<raw_form::token_type>);
+
+// The members a walk of the chain yields, in order.
+std::vector<token_access_type> walk(lists::list_type list) {
+    std::vector<token_access_type> members;
+    for (auto cursor = lists::first(list); !lists::is_null(cursor); cursor = lists::next(cursor)) {
+        members.push_back(lists::item(cursor));
+    }
+    return members;
+}
+
+template <class Failure, class Action>
+void expect_failure(Action action, std::string_view message) {
+    try {
+        action();
+        ADD_FAILURE() << "no failure raised";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.what(), message);
+    }
+}
+
+TEST(raw_symbol, renders_its_name_or_null) {
+    struct render_case {
+        token_access_type token;
+        std::string_view want;
+    };
+    const render_case cases[] = {
+        {+"EOF"sv, "EOF"},
+        {+"("sv, "("},
+        {+""sv, ""},  // the empty text is a name, unlike no name at all
+        {raw_form::allocate<raw_form::token_type>(), "<null>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(c.token->image(), c.want);
+        EXPECT_EQ(c.token->name(), c.want);
+    }
+}
+
+TEST(raw_symbol, terminal_keeps_no_hold_on_the_callers_text) {
+    std::string text = "integer";
+    const token_access_type terminal = +std::string_view(text);
+    text = "changed";
+    EXPECT_EQ(terminal->image(), "integer");
+}
+
+TEST(raw_symbol, references_compare_by_identity) {
+    const token_access_type a = +"a"sv;
+    const token_access_type same_name = +"a"sv;
+    const selection::token_access_type rule = raw_form::allocate<selection::token_type>();
+    EXPECT_EQ(a, a);
+    EXPECT_NE(a, same_name);
+    EXPECT_EQ(token_access_type(rule), rule);
+    EXPECT_EQ(token_access_type(), token_access_type(nullptr));
+    EXPECT_NE(a, token_access_type());
+}
+
+TEST(raw_symbol, following_a_null_reference_fails) {
+    expect_failure<raw_form::access_error_type>([] { (void)token_access_type()->image(); }, "access check failed");
+}
+
+TEST(raw_chain, empty_chain_and_null_cursor) {
+    const lists::list_type empty;
+    EXPECT_TRUE(lists::is_null(lists::first(empty)));
+    EXPECT_TRUE(lists::is_null(lists::next(lists::cursor_type())));
+    expect_failure<raw_form::access_error_type>([] { (void)lists::item(lists::cursor_type()); },
+                                                "access check failed");
+}
+
+TEST(raw_chain, walk_yields_members_in_order_and_ends) {
+    const token_access_type a = +"a"sv, b = +"b"sv, c = +"c"sv;
+    lists::list_type list;
+    list = lists::add(a, list);
+    EXPECT_EQ(walk(list), (std::vector{a}));
+    list = lists::add(b, list);
+    list = lists::add(a, list);  // the same reference twice
+    list = lists::add(c, list);
+    list = lists::add(token_access_type(), list);  // stored as given
+    EXPECT_EQ(walk(list), (std::vector{a, b, a, c, token_access_type()}));
+}
+
+TEST(raw_chain, copies_of_a_header_share_its_nodes) {
+    const token_access_type a = +"a"sv, x = +"x"sv;
+    const lists::list_type h1 = lists::add(a, {});
+    const lists::list_type h2 = lists::add(x, h1);
+    EXPECT_EQ(walk(h1), (std::vector{a, x}));  // h1's last node gained a successor
+    EXPECT_EQ(walk(h2), (std::vector{a, x}));
+    EXPECT_EQ(lists::first(h1), lists::first(h2));
+}
+
+TEST(raw_chain, extending_a_header_a_second_time_is_refused) {
+    const token_access_type a = +"a"sv, x = +"x"sv, y = +"y"sv;
+    const lists::list_type h1 = lists::add(a, {});
+    const lists::list_type h2 = lists::add(x, h1);
+    expect_failure<lists::extension_error_type>([&] { (void)lists::add(y, h1); },
+                                                "chain already extended through another header");
+    EXPECT_EQ(walk(h2), (std::vector{a, x}));  // nothing was dropped
+    EXPECT_EQ(walk(lists::add(y, h2)), (std::vector{a, x, y}));
+}
+
+// A named sequence and a named selection, each of the members named `names`.
+struct composites_type {
+    sequence::token_access_type sequence;
+    selection::token_access_type selection;
+};
+
+composites_type composites_of(const std::vector<token_access_type>& members) {
+    lists::list_type list;
+    for (const auto& member : members) list = lists::add(member, list);
+    return {raw_form::allocate<sequence::token_type>(raw_form::new_text("S"), list),
+            raw_form::allocate<selection::token_type>(raw_form::new_text("A"), list)};
+}
+
+TEST(raw_composite, renders_member_names_between_separators) {
+    const token_access_type a = +"A"sv, b = +"B"sv, c = +"C"sv, empty = +""sv;
+    const token_access_type unnamed = raw_form::allocate<sequence::token_type>();
+    struct render_case {
+        std::vector<token_access_type> members;
+        std::string_view sequence;
+        std::string_view selection;
+    };
+    const render_case cases[] = {
+        {{}, "", ""},
+        {{a}, "A", "A"},
+        {{a, b, c}, "A B C", "A | B | C"},
+        {{a, unnamed, c}, "A <null> C", "A | <null> | C"},
+        {{a, empty, c}, "A  C", "A |  | C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection);
+        const auto [sequence, selection] = composites_of(c.members);
+        EXPECT_EQ(sequence->image(), c.sequence);
+        EXPECT_EQ(selection->image(), c.selection);
+        EXPECT_EQ(sequence->name(), "S");
+        EXPECT_EQ(selection->name(), "A");
+    }
+}
+
+TEST(raw_composite, default_composites_are_empty_and_unnamed) {
+    const token_access_type kinds[] = {raw_form::allocate<selection::token_type>(),
+                                       raw_form::allocate<sequence::token_type>()};
+    for (const auto& token : kinds) {
+        EXPECT_EQ(token->image(), "");
+        EXPECT_EQ(token->name(), "<null>");
+    }
+}
+
+TEST(raw_composite, member_composites_show_their_name_even_in_a_cycle) {
+    const selection::token_access_type rule = raw_form::allocate<selection::token_type>();
+    const token_access_type x = +"x"sv;
+    raw_form::assign(rule, ((rule & x) + "R x") / x + "R");
+    const token_access_type as_root = rule;
+    EXPECT_EQ(as_root->image(), "R x | x");
+    EXPECT_EQ(as_root->name(), "R");
+}
+
+TEST(raw_composite, a_null_member_fails_when_rendered) {
+    const auto value = token_access_type() / +"x"sv;
+    expect_failure<raw_form::access_error_type>([&] { (void)value.image(); }, "access check failed");
+}
+
+TEST(raw_operators, sequences_flatten_and_selections_nest) {
+    const token_access_type a = +"a"sv, b = +"b"sv, c = +"c"sv;
+    EXPECT_EQ(((a & b) & c).image(), "a b c");
+    EXPECT_EQ(((a / b) / c).image(), "<null> | c");
+    EXPECT_EQ((a or b).image(), (a / b).image());
+    const selection::token_access_type named = (a / b) + "X";
+    EXPECT_EQ((*named / c).image(), "X | c");  // the clone keeps the name
+}
+
+TEST(raw_operators, selection_clone_has_the_kind_and_fields_of_its_source) {
+    const token_access_type a = +"a"sv, b = +"b"sv;
+    const sequence::token_access_type named = (a & b) + "S";
+    const auto value = *named / a;
+    const token_access_type clone = lists::item(lists::first(value.list()));
+    EXPECT_NE(clone, token_access_type(named));
+    EXPECT_EQ(typeid(*clone), typeid(sequence::token_type));
+    EXPECT_EQ(clone->name_text()->data(), named->name_text()->data());  // the text is shared
+    EXPECT_EQ(clone->image(), "a b");
+}
+
+TEST(raw_operators, naming_makes_a_new_symbol_and_leaves_the_value) {
+    const token_access_type a = +"a"sv, b = +"b"sv, c = +"c"sv;
+    const sequence::token_access_type x = (a & b) + "X";
+    const sequence::token_type value = *x & c;  // keeps the name X
+    const sequence::token_access_type y = value + "Y";
+    EXPECT_EQ(y->name(), "Y");
+    EXPECT_EQ(y->image(), "a b c");
+    EXPECT_EQ(*value.name_text(), "X");
+    EXPECT_EQ(sequence::copy(y), y);
+}
+
+TEST(raw_operators, extending_a_sequence_value_extends_its_own_walk) {
+    const token_access_type a = +"a"sv, x = +"x"sv;
+    const sequence::token_type s1 = a & a;
+    const sequence::token_type s2 = s1 & x;
+    EXPECT_EQ(s1.image(), "a a x");
+    EXPECT_EQ(s2.image(), "a a x");
+}
+
+TEST(raw_assign, keeps_identity_and_shares_name_and_chain) {
+    const selection::token_access_type rule = raw_form::allocate<selection::token_type>();
+    const token_access_type x = +"x"sv;
+    const sequence::token_type holder = rule & x;
+    EXPECT_EQ(holder.image(), "<null> x");
+    const selection::token_access_type source = (x / x) + "R";
+    raw_form::assign(rule, selection::copy(source));
+    EXPECT_EQ(holder.image(), "R x");
+    EXPECT_EQ(rule->image(), "x | x");
+    EXPECT_EQ(rule->name_text()->data(), source->name_text()->data());
+    EXPECT_EQ(lists::first(rule->list()), lists::first(source->list()));
+}
+
+TEST(raw_assign, refuses_a_source_of_another_kind_and_changes_nothing) {
+    const token_access_type x = +"x"sv;
+    const token_access_type target = (x & x) + "S";
+    const token_access_type sources[] = {(x / x) + "A", +"t"sv};
+    for (const auto& source : sources) {
+        expect_failure<raw_form::tag_error_type>([&] { raw_form::assign(target, source); }, "tag check failed");
+        EXPECT_EQ(target->name(), "S");
+        EXPECT_EQ(target->image(), "x x");
+    }
+}
+
+TEST(raw_assign, refuses_a_null_source_or_target) {
+    const token_access_type x = +"x"sv;
+    const token_access_type terminal = +"t"sv;
+    expect_failure<raw_form::access_error_type>([&] { raw_form::assign(terminal, nullptr); }, "access check failed");
+    expect_failure<raw_form::access_error_type>([&] { raw_form::assign(nullptr, terminal); }, "access check failed");
+    EXPECT_EQ(terminal->name(), "t");
+    raw_form::assign(terminal, x);  // terminals take names too
+    EXPECT_EQ(terminal->name(), "x");
+}
+
+TEST(raw_program, run_writes_the_listing) {
+    test_support::redirected_file_type out(STDOUT_FILENO);
+    raw_form::run::run();
+    EXPECT_EQ(out.written(), test_support::expected_listing);
+}
+
+}  // namespace
