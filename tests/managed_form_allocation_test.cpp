@@ -1,0 +1,116 @@
+// The store when memory runs out: every allocation an operation makes is
+// made to fail in turn, and the store must keep its entries and symbols.
+//
+// This test binary replaces the global operator new, so it stands alone.
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "managed_form/managed_form-pointers.hpp"
+#include "managed_form/managed_form-run.hpp"
+#include "managed_form/managed_form-selection.hpp"
+#include "managed_form/managed_form-sequence.hpp"
+#include "managed_form/managed_form.hpp"
+
+namespace {
+// How many allocations succeed before one fails; negative: none fails.
+long allocations_left = -1;
+}  // namespace
+
+// Out of line, so that the compiler sees allocation functions, not malloc
+// and free, wherever they are called.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (allocations_left == 0) {
+        allocations_left = -1;
+        throw std::bad_alloc();
+    }
+    if (allocations_left > 0) --allocations_left;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+using namespace std::string_view_literals;
+using namespace managed_form::constructors;
+using managed_form::pointers::pointer_type;
+using managed_form::selection::operator/;
+using managed_form::sequence::operator&;
+namespace pointers = managed_form::pointers;
+namespace selection = managed_form::selection;
+
+// Each entry's kind, name and rendering, in store order.
+std::vector<std::string> store_contents() {
+    std::vector<std::string> contents;
+    for (const pointer_type entry : pointers::inspection::entries()) {
+        const auto& symbol = pointers::constant_reference(entry);
+        contents.push_back(std::string(typeid(symbol).name()) + " " + symbol.name() + " = " + symbol.image());
+    }
+    return contents;
+}
+
+struct store_type {
+    pointer_type terminal, rule, placeholder;
+};
+
+store_type make_store() {
+    store_type store;
+    store.terminal = pointers::new_pointer(+"a long name that does not fit in place"sv);
+    store.rule = ((store.terminal & store.terminal) + "S") / store.terminal + "R";
+    store.placeholder = pointers::new_pointer(selection::null_selection());
+    return store;
+}
+
+struct operation_case {
+    std::string_view name;
+    std::function<void(const store_type&)> run;
+};
+
+const operation_case operations[] = {
+    {"new_pointer of a terminal", [](const store_type&) { pointers::new_pointer(+"EOF"sv); }},
+    {"new_pointer of a composite", [](const store_type& s) { pointers::new_pointer(pointers::constant_reference(s.rule)); }},
+    {"replace_element", [](const store_type& s) { pointers::replace_element(s.placeholder, s.rule); }},
+    {"replace_element in place", [](const store_type& s) { pointers::replace_element(s.rule, s.rule); }},
+    {"naming", [](const store_type& s) { (void)((s.terminal / s.rule) + "a long name for the new entry"); }},
+    {"element", [](const store_type& s) { (void)pointers::element(s.rule); }},
+};
+
+TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_as_it_was) {
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        long failures = 0;
+        for (long allowed = 0;; ++allowed) {
+            for (const auto& unit : managed_form::run::units()) unit.start_up();
+            const store_type store = make_store();
+            const std::vector<std::string> before = store_contents();
+
+            bool failed = false;
+            allocations_left = allowed;
+            try {
+                operation.run(store);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+            allocations_left = -1;
+
+            if (failed) {
+                EXPECT_EQ(store_contents(), before) << "after " << allowed << " allocations";
+            }
+            pointers::clean_up();
+            selection::clean_up();
+            if (!failed) break;
+            ++failures;
+        }
+        EXPECT_GT(failures, 0) << "the operation allocated nothing";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The handle-based program's units: symbols as values, the store and its
+// handles, lists of handles, composites, and the whole program in-process.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "managed_form/managed_form-lists.hpp"
+#include "managed_form/managed_form-pointers.hpp"
+#include "managed_form/managed_form-run.hpp"
+#include "managed_form/managed_form-selection.hpp"
+#include "managed_form/managed_form-sequence.hpp"
+#include "managed_form/managed_form.hpp"
+#include "support/capture.hpp"
+#include "support/listing.hpp"
+
+namespace {
+
+using namespace std::string_view_literals;
+using namespace managed_form::constructors;
+using managed_form::token_type;
+using managed_form::pointers::element;
+using managed_form::pointers::new_pointer;
+using managed_form::pointers::pointer_type;
+using managed_form::pointers::replace_element;
+using managed_form::selection::operator/;
+using managed_form::sequence::operator&;
+namespace lists = managed_form::lists;
+namespace pointers = managed_form::pointers;
+namespace selection = managed_form::selection;
+namespace sequence = managed_form::sequence;
+
+template <class Failure, class Action>
+void expect_failure(Action action, std::string_view message) {
+    try {
+        action();
+        ADD_FAILURE() << "no failure raised";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.what(), message);
+    }
+}
+
+std::string image_at(pointer_type pointer) { return element(pointer)->image(); }
+
+// Every test starts with the program's units started: an empty store.
+class managed : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& unit : managed_form::run::units()) unit.start_up();
+    }
+    void TearDown() override {
+        const auto units = managed_form::run::units();
+        for (auto unit = units.rbegin(); unit != units.rend(); ++unit) unit->clean_up();
+    }
+};
+
+TEST(managed_symbol, renders_its_name_or_null) {
+    struct render_case {
+        token_type token;
+        std::string_view want;
+    };
+    const render_case cases[] = {
+        {+"EOF"sv, "EOF"},
+        {+"("sv, "("},
+        {+""sv, "<null>"},
+        {token_type(), "<null>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(c.token.image(), c.want);
+        EXPECT_EQ(c.token.name(), c.want);
+    }
+}
+
+TEST(managed_symbol, a_copy_is_independent_of_its_source) {
+    auto source = std::make_unique<token_type>(+"integer"sv);
+    const token_type copy = *source;
+    source.reset();
+    EXPECT_EQ(copy.image(), "integer");
+}
+
+TEST_F(managed, clone_keeps_the_dynamic_kind_and_its_fields) {
+    const pointer_type a = new_pointer(+"a"sv);
+    const selection::token_type original = a / a;
+    const token_type& as_root = original;
+    const std::unique_ptr<token_type> clone = as_root.clone();
+    ASSERT_EQ(typeid(*clone), typeid(selection::token_type));
+    EXPECT_EQ(static_cast<const selection::token_type&>(*clone).list(), original.list());
+    EXPECT_EQ(clone->image(), "a | a");
+}
+
+TEST_F(managed, composite_name_is_its_own_whatever_its_image) {
+    const pointer_type a = new_pointer(+"a"sv);
+    const pointer_type rule = (a / a) + "E";
+    const std::unique_ptr<token_type> fetched = element(rule);
+    EXPECT_EQ(fetched->name(), "E");
+    EXPECT_EQ(fetched->image(), "a | a");
+    EXPECT_EQ(element((a & a) + "")->name(), "<null>");
+}
+
+TEST_F(managed, store_keeps_copies_behind_stable_handles) {
+    auto symbol = std::make_unique<token_type>(+"EOF"sv);
+    const pointer_type first = new_pointer(*symbol);
+    symbol.reset();
+    EXPECT_EQ(image_at(first), "EOF");
+    const pointer_type twin = new_pointer(+"EOF"sv);
+    EXPECT_NE(first, twin);
+    for (int i = 0; i < 1000; ++i) new_pointer(+"filler"sv);
+    EXPECT_EQ(image_at(first), "EOF");
+    EXPECT_EQ(pointers::inspection::entries().size(), 1002u);
+    EXPECT_EQ(pointers::inspection::entries().front(), first);
+}
+
+TEST_F(managed, replacement_reaches_every_handle_and_copies_stay_independent) {
+    const pointer_type p = new_pointer(selection::null_selection());
+    const pointer_type x = new_pointer(+"x"sv);
+    const sequence::token_type holder = p & x;
+    const std::unique_ptr<token_type> before = element(p);
+    const pointer_type r = (x / x) + "R";
+
+    replace_element(p, r);
+    EXPECT_EQ(image_at(p), "x | x");
+    EXPECT_EQ(element(p)->name(), "R");
+    EXPECT_EQ(holder.image(), "R x");  // not rebuilt
+    EXPECT_EQ(before->name(), "<null>");
+
+    replace_element(r, x);
+    EXPECT_EQ(element(p)->name(), "R");
+    replace_element(p, p);
+    EXPECT_EQ(element(p)->name(), "R");
+    EXPECT_EQ(pointers::inspection::entries().size(), 3u);
+}
+
+TEST_F(managed, empty_handles_are_refused_and_change_nothing) {
+    const pointer_type x = new_pointer(+"x"sv);
+    EXPECT_EQ(pointer_type(), pointer_type());
+    EXPECT_NE(pointer_type(), x);
+    expect_failure<pointers::no_element_error_type>([] { (void)element({}); }, "Position cursor has no element");
+    expect_failure<pointers::no_element_error_type>([&] { replace_element({}, x); },
+                                                    "Position cursor has no element");
+    expect_failure<pointers::no_element_error_type>([&] { replace_element(x, {}); },
+                                                    "Position cursor has no element");
+    expect_failure<pointers::no_element_error_type>([&] { (void)(pointer_type() & x); },
+                                                    "Position cursor has no element");
+    EXPECT_EQ(pointers::inspection::entries().size(), 1u);
+    EXPECT_EQ(image_at(x), "x");
+}
+
+TEST_F(managed, lists_hold_handles_by_value) {
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+    lists::list original;
+    lists::append(original, a);
+    lists::append(original, b);
+    lists::append(original, a);
+    const lists::list copy = original;
+    std::vector<pointer_type> walked;
+    for (auto position = lists::first(copy); lists::has_element(position); position = lists::next(position)) {
+        walked.push_back(lists::element(position));
+    }
+    EXPECT_EQ(walked, (std::vector{a, b, a}));
+    EXPECT_EQ(pointers::inspection::entries().size(), 2u);
+    const lists::position_type none = lists::first(lists::list());
+    EXPECT_FALSE(lists::has_element(none));
+    EXPECT_FALSE(lists::has_element(lists::next(none)));
+    expect_failure<pointers::no_element_error_type>([&] { (void)lists::element(none); },
+                                                    "Position cursor has no element");
+}
+
+TEST_F(managed, composites_render_member_names_as_stored_now) {
+    const pointer_type eof = new_pointer(+"EOF"sv), t = new_pointer(+"T"sv), empty_named = new_pointer(+""sv);
+    const pointer_type t_plus_e = ((t & t) + "T + E");
+    EXPECT_EQ(selection::null_selection().image(), "");
+    EXPECT_EQ(selection::null_selection().name(), "<null>");
+    EXPECT_EQ(sequence::token_type().image(), "");
+    EXPECT_EQ((t_plus_e / t).image(), "T + E | T");
+    EXPECT_EQ((t / t).image(), "T | T");
+    EXPECT_EQ((empty_named & eof).image(), "<null> EOF");
+
+    const pointer_type e = new_pointer(selection::null_selection());
+    const sequence::token_type l = e & eof;
+    EXPECT_EQ(l.image(), "<null> EOF");
+    replace_element(e, (t_plus_e / t) + "E");
+    EXPECT_EQ(l.image(), "E EOF");
+}
+
+TEST_F(managed, composite_with_one_member_has_no_separator) {
+    const pointer_type a = new_pointer(+"a"sv);
+    sequence::token_type one;
+    one.append(a);
+    EXPECT_EQ(one.image(), "a");
+}
+
+TEST_F(managed, sequence_continues_a_stored_sequence_on_its_left) {
+    const pointer_type u = new_pointer(+"u"sv), v = new_pointer(+"v"sv), w = new_pointer(+"w"sv);
+    const pointer_type stored = (u & v) + "UV";
+    const sequence::token_type continued = stored & w;
+    EXPECT_EQ(continued.list(), (lists::list{u, v, w}));
+    EXPECT_EQ(continued.name(), "UV");
+    const pointer_type renamed = continued + "UVW";
+    EXPECT_EQ(element(renamed)->name(), "UVW");
+    EXPECT_EQ(image_at(renamed), "u v w");
+    EXPECT_EQ(element(stored)->name(), "UV");
+    EXPECT_EQ(image_at(stored), "u v");
+
+    const pointer_type choice = (u / v) + "C";
+    const pointer_type placeholder = new_pointer(selection::null_selection());
+    EXPECT_EQ((choice & stored).list(), (lists::list{choice, stored}));  // the right one is not looked into
+    EXPECT_EQ((placeholder & w).list(), (lists::list{placeholder, w}));
+    EXPECT_EQ((u & w).list(), (lists::list{u, w}));
+}
+
+TEST_F(managed, naming_stores_a_new_symbol_each_time) {
+    const pointer_type a = new_pointer(+"a"sv);
+    const selection::token_type value = a / a;
+    const pointer_type first = value + "X";
+    const pointer_type second = value + "X";
+    EXPECT_NE(first, second);
+    replace_element(first, a);
+    EXPECT_EQ(image_at(second), "a | a");
+    const pointer_type unnamed = value + "";
+    EXPECT_EQ((unnamed & a).image(), "<null> a");
+}
+
+TEST_F(managed, an_empty_member_handle_fails_when_rendered) {
+    const pointer_type a = new_pointer(+"a"sv);
+    const selection::token_type value = a / pointer_type();
+    expect_failure<pointers::no_element_error_type>([&] { (void)value.image(); }, "Position cursor has no element");
+    EXPECT_EQ((a & pointer_type()).list().size(), 2u);
+}
+
+TEST_F(managed, null_selection_exists_only_while_its_unit_runs) {
+    EXPECT_NO_THROW((void)selection::null_selection());
+    selection::clean_up();
+    EXPECT_THROW((void)selection::null_selection(), std::bad_optional_access);
+    selection::start_up();
+}
+
+// What the store holds once the program has written its listing.
+struct entry_case {
+    const std::type_info& kind;
+    std::string_view name;
+    std::vector<int> members;  // entry numbers, counted from 1
+};
+
+const entry_case grammar_store[] = {
+    {typeid(token_type), "EOF", {}},
+    {typeid(token_type), "integer", {}},
+    {typeid(token_type), "(", {}},
+    {typeid(token_type), ")", {}},
+    {typeid(token_type), "*", {}},
+    {typeid(token_type), "+", {}},
+    {typeid(selection::token_type), "E", {15, 9}},  // placeholder e, a copy of 16
+    {typeid(selection::token_type), "F", {13, 2}},  // placeholder f, a copy of 14
+    {typeid(selection::token_type), "T", {11, 8}},  // placeholder t, a copy of 12
+    {typeid(sequence::token_type), "L", {7, 1}},
+    {typeid(sequence::token_type), "F * T", {8, 5, 9}},
+    {typeid(selection::token_type), "T", {11, 8}},
+    {typeid(sequence::token_type), "( E )", {3, 7, 4}},
+    {typeid(selection::token_type), "F", {13, 2}},
+    {typeid(sequence::token_type), "T + E", {9, 6, 7}},
+    {typeid(selection::token_type), "E", {15, 9}},
+};
+
+template <class Kind>
+const lists::list* members_if(const token_type& symbol) {
+    const auto* composite = dynamic_cast<const Kind*>(&symbol);
+    return composite ? &composite->list() : nullptr;
+}
+
+TEST_F(managed, run_writes_the_listing_with_the_store_as_it_was_built) {
+    test_support::redirected_file_type out(STDOUT_FILENO);
+    managed_form::run::run();
+    EXPECT_EQ(out.written(), test_support::expected_listing);
+
+    const std::vector<pointer_type> entries = pointers::inspection::entries();
+    ASSERT_EQ(entries.size(), std::size(grammar_store));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i + 1));
+        const token_type& symbol = pointers::constant_reference(entries[i]);
+        const entry_case& want = grammar_store[i];
+        EXPECT_EQ(typeid(symbol), want.kind);
+        EXPECT_EQ(symbol.name(), want.name);
+        const lists::list* members = members_if<selection::token_type>(symbol);
+        if (members == nullptr) members = members_if<sequence::token_type>(symbol);
+        std::vector<int> numbers;
+        if (members != nullptr) {
+            for (const pointer_type member : *members) {
+                numbers.push_back(static_cast<int>(std::find(entries.begin(), entries.end(), member) - entries.begin()) + 1);
+            }
+        }
+        EXPECT_EQ(numbers, want.members);
+    }
+
+    // A placeholder and the entry copied into it are independent.
+    EXPECT_EQ(image_at(entries[8]), image_at(entries[11]));
+    replace_element(entries[11], entries[0]);
+    EXPECT_EQ(image_at(entries[8]), "F * T | F");
+}
+
+}  // namespace
