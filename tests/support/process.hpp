@@ -17,10 +17,10 @@ enum class output_type {
 
 struct launch_type {
     std::vector<std::string> command;                    // program (searched in PATH), then arguments
-    std::optional<std::vector<std::string>> environment;  // the caller's when not given
+    std::optional<std::vector<std::string>> environment = std::nullopt;  // the caller's when not given
     output_type output = output_type::captured;
     bool close_input = false;
-    std::optional<long> file_size_limit;  // bytes, for every file the child writes
+    std::optional<long> file_size_limit = std::nullopt;  // bytes, for every file the child writes
 };
 
 struct outcome_type {
