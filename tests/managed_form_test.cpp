@@ -89,8 +89,9 @@ TEST_F(managed, clone_keeps_the_dynamic_kind_and_its_fields) {
     const selection::token_type original = a / a;
     const token_type& as_root = original;
     const std::unique_ptr<token_type> clone = as_root.clone();
-    ASSERT_EQ(typeid(*clone), typeid(selection::token_type));
-    EXPECT_EQ(static_cast<const selection::token_type&>(*clone).list(), original.list());
+    const token_type& cloned = *clone;
+    ASSERT_EQ(typeid(cloned), typeid(selection::token_type));
+    EXPECT_EQ(static_cast<const selection::token_type&>(cloned).list(), original.list());
     EXPECT_EQ(clone->image(), "a | a");
 }
 

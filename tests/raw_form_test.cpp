@@ -213,7 +213,8 @@ TEST(raw_operators, selection_clone_has_the_kind_and_fields_of_its_source) {
     const auto value = *named / a;
     const token_access_type clone = lists::item(lists::first(value.list()));
     EXPECT_NE(clone, token_access_type(named));
-    EXPECT_EQ(typeid(*clone), typeid(sequence::token_type));
+    const raw_form::token_type& cloned = *clone;
+    EXPECT_EQ(typeid(cloned), typeid(sequence::token_type));
     EXPECT_EQ(clone->name_text()->data(), named->name_text()->data());  // the text is shared
     EXPECT_EQ(clone->image(), "a b");
 }
