@@ -17,11 +17,13 @@
 #include "managed_form/managed_form-sequence.hpp"
 #include "managed_form/managed_form.hpp"
 #include "support/capture.hpp"
+#include "support/failure.hpp"
 #include "support/listing.hpp"
 
 namespace {
 
 using namespace std::string_view_literals;
+using test_support::expect_failure;
 using namespace managed_form::constructors;
 using managed_form::token_type;
 using managed_form::pointers::element;
@@ -34,16 +36,6 @@ namespace lists = managed_form::lists;
 namespace pointers = managed_form::pointers;
 namespace selection = managed_form::selection;
 namespace sequence = managed_form::sequence;
-
-template <class Failure, class Action>
-void expect_failure(Action action, std::string_view message) {
-    try {
-        action();
-        ADD_FAILURE() << "no failure raised";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.what(), message);
-    }
-}
 
 std::string image_at(pointer_type pointer) { return element(pointer)->image(); }
 

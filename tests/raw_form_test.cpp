@@ -14,11 +14,13 @@
 #include "raw_form/raw_form-sequence.hpp"
 #include "raw_form/raw_form.hpp"
 #include "support/capture.hpp"
+#include "support/failure.hpp"
 #include "support/listing.hpp"
 
 namespace {
 
 using namespace std::string_view_literals;
+using test_support::expect_failure;
 using raw_form::token_access_type;
 using raw_form::operator+;
 using raw_form::selection::operator/;
@@ -46,16 +48,6 @@ std::vector<token_access_type> walk(lists::list_type list) {
         members.push_back(lists::item(cursor));
     }
     return members;
-}
-
-template <class Failure, class Action>
-void expect_failure(Action action, std::string_view message) {
-    try {
-        action();
-        ADD_FAILURE() << "no failure raised";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.what(), message);
-    }
 }
 
 TEST(raw_symbol, renders_its_name_or_null) {
