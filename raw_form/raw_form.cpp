@@ -15,11 +15,11 @@ std::pmr::memory_resource& free_store() noexcept {
 text_access_type new_text(std::string_view text) {
     char* characters = static_cast<char*>(free_store().allocate(text.size(), 1));
     std::copy(text.begin(), text.end(), characters);
-    return std::string_view(characters, text.size());
+    return text_access_type(std::string_view(characters, text.size()));
 }
 
 std::string token_type::image() const {
-    return name_ ? std::string(*name_) : std::string("<null>");
+    return name_.is_null() ? std::string("<null>") : std::string(*name_);
 }
 
 std::string token_type::name() const { return token_type::image(); }

@@ -88,12 +88,33 @@ private:
 class token_type;
 using token_access_type = access_type<token_type>;
 
-// A name text: null for a symbol without a name. The characters live in the
-// free store and never change, so symbols share them by copying the view.
-using text_access_type = std::optional<std::string_view>;
+class text_access_type;
 
-// A copy of `text` in the free store.
+// A copy of `text` in the free store: the only way to a name text.
 text_access_type new_text(std::string_view text);
+
+// A nullable, non-owning reference to a name text of the free store; null
+// for a symbol without a name, while the empty text is a name. The characters
+// never change, so symbols share a name by copying the reference.
+class text_access_type {
+public:
+    constexpr text_access_type() noexcept = default;
+    constexpr text_access_type(std::nullopt_t) noexcept {}
+
+    constexpr bool is_null() const noexcept { return !text_.has_value(); }
+
+    const std::string_view& operator*() const {
+        if (is_null()) raise_access_error();
+        return *text_;
+    }
+    const std::string_view* operator->() const { return &**this; }
+
+private:
+    constexpr explicit text_access_type(std::string_view text) noexcept : text_(text) {}
+    friend text_access_type new_text(std::string_view);
+
+    std::optional<std::string_view> text_;
+};
 
 // The root symbol kind; a terminal is a plain token_type.
 class token_type {

@@ -36,6 +36,9 @@ static_assert(!std::is_constructible_v<token_access_type, raw_form::token_type*>
 static_assert(!std::is_constructible_v<token_access_type, raw_form::token_type&>);
 static_assert(!std::is_constructible_v<selection::token_access_type, selection::token_type*>);
 static_assert(!std::is_constructible_v<lists::cursor_type, lists::node_type*>);
+// A name text, too, can only be had for characters copied to the free store.
+static_assert(!std::is_constructible_v<raw_form::text_access_type, std::string_view>);
+static_assert(!std::is_constructible_v<raw_form::text_access_type, const char*>);
 // Nor can a reference be narrowed, or a composite be sliced by assignment
 // through the root kind, which would skip the tag check.
 static_assert(!std::is_constructible_v<selection::token_access_type, token_access_type>);
@@ -88,6 +91,7 @@ TEST(raw_symbol, references_compare_by_identity) {
 
 TEST(raw_symbol, following_a_null_reference_fails) {
     expect_failure<raw_form::access_error_type>([] { (void)token_access_type()->image(); }, "access check failed");
+    expect_failure<raw_form::access_error_type>([] { (void)*raw_form::text_access_type(); }, "access check failed");
 }
 
 TEST(raw_chain, empty_chain_and_null_cursor) {
