@@ -17,6 +17,7 @@
 #include "managed_form/managed_form-selection.hpp"
 #include "managed_form/managed_form-sequence.hpp"
 #include "managed_form/managed_form.hpp"
+#include "support/units.hpp"
 
 namespace {
 // How many allocations succeed before one fails; negative: none fails.
@@ -88,7 +89,7 @@ TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_as_it_was) {
         SCOPED_TRACE(operation.name);
         long failures = 0;
         for (long allowed = 0;; ++allowed) {
-            for (const auto& unit : managed_form::run::units()) unit.start_up();
+            const test_support::started_units_type units(managed_form::run::units());
             const store_type store = make_store();
             const std::vector<std::string> before = store_contents();
 
@@ -101,13 +102,9 @@ TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_as_it_was) {
             }
             allocations_left = -1;
 
-            if (failed) {
-                EXPECT_EQ(store_contents(), before) << "after " << allowed << " allocations";
-            }
-            pointers::clean_up();
-            selection::clean_up();
             if (!failed) break;
             ++failures;
+            EXPECT_EQ(store_contents(), before) << "after " << allowed << " allocations";
         }
         EXPECT_GT(failures, 0) << "the operation allocated nothing";
     }

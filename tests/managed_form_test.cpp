@@ -19,6 +19,7 @@
 #include "support/capture.hpp"
 #include "support/failure.hpp"
 #include "support/listing.hpp"
+#include "support/units.hpp"
 
 namespace {
 
@@ -41,14 +42,7 @@ std::string image_at(pointer_type pointer) { return element(pointer)->image(); }
 
 // Every test starts with the program's units started: an empty store.
 class managed : public testing::Test {
-protected:
-    void SetUp() override {
-        for (const auto& unit : managed_form::run::units()) unit.start_up();
-    }
-    void TearDown() override {
-        const auto units = managed_form::run::units();
-        for (auto unit = units.rbegin(); unit != units.rend(); ++unit) unit->clean_up();
-    }
+    test_support::started_units_type units_{managed_form::run::units()};
 };
 
 TEST(managed_symbol, renders_its_name_or_null) {
