@@ -5,11 +5,16 @@ function(grammar_program name)
   add_library(${name} STATIC ${arg_UNITS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC runtime)
-  project_warnings(${name})
+  project_options(${name})
+  grammar_program_executable(${name}-run ${name})
+endfunction()
 
-  add_executable(${name}-run main.cpp)
-  target_link_libraries(${name}-run PRIVATE ${name})
-  project_warnings(${name}-run)
+# An executable of the program `form` from its main.cpp and any further
+# sources given: the program itself, or a test build of it.
+function(grammar_program_executable target form)
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/${form}/main.cpp ${ARGN})
+  target_link_libraries(${target} PRIVATE ${form} runtime_allocation)
+  project_options(${target})
   # main keeps a frame of its own, so a traceback ends at it.
-  set_source_files_properties(main.cpp PROPERTIES COMPILE_OPTIONS -fno-optimize-sibling-calls)
+  target_compile_options(${target} PRIVATE -fno-optimize-sibling-calls)
 endfunction()

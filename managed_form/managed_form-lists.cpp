@@ -11,7 +11,7 @@ bool has_element(position_type position) noexcept {
 }
 
 pointers::pointer_type element(position_type position) {
-    if (!has_element(position)) throw pointers::no_element_error_type();
+    if (!has_element(position)) runtime::raise(pointers::no_element_error_type());
     return *position.at_;
 }
 

@@ -24,13 +24,13 @@ pointer_type new_pointer(const token_type& element) {
 std::unique_ptr<token_type> element(pointer_type pointer) { return constant_reference(pointer).clone(); }
 
 const token_type& constant_reference(pointer_type pointer) {
-    if (pointer.entry_ == nullptr) throw no_element_error_type();
+    if (pointer.entry_ == nullptr) runtime::raise(no_element_error_type());
     return **pointer.entry_;
 }
 
 void replace_element(pointer_type pointer, pointer_type new_value) {
     std::unique_ptr<token_type> copy = element(new_value);
-    if (pointer.entry_ == nullptr) throw no_element_error_type();
+    if (pointer.entry_ == nullptr) runtime::raise(no_element_error_type());
     *pointer.entry_ = std::move(copy);
 }
 

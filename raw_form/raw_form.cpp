@@ -5,7 +5,7 @@
 
 namespace raw_form {
 
-void raise_access_error() { throw access_error_type(); }
+void raise_access_error() { runtime::raise(access_error_type()); }
 
 std::pmr::memory_resource& free_store() noexcept {
     static std::pmr::monotonic_buffer_resource store;
@@ -31,7 +31,7 @@ void token_type::assign_contents(const token_type& source) { name_ = source.name
 void assign(token_access_type target, token_access_type source) {
     const token_type& from = *source;
     token_type& to = *target;
-    if (typeid(to) != typeid(from)) throw tag_error_type();
+    if (typeid(to) != typeid(from)) runtime::raise(tag_error_type());
     to.assign_contents(from);
 }
 

@@ -7,6 +7,10 @@
 
 namespace runtime {
 
+namespace {
+constinit const raising_type* raising = nullptr;
+}  // namespace
+
 write_error_type::write_error_type(int error) noexcept : error_(error) {
     // Truncates rather than allocates; the last byte stays the terminating zero.
     std::size_t used = 0;
@@ -17,5 +21,14 @@ write_error_type::write_error_type(int error) noexcept : error_(error) {
         used += count;
     }
 }
+
+const raising_type* current_raising() noexcept { return raising; }
+
+raising_scope_type::raising_scope_type(const std::exception& failure, const void* return_address) noexcept
+    : record_{&failure, return_address}, outer_(raising) {
+    raising = &record_;
+}
+
+raising_scope_type::~raising_scope_type() { raising = outer_; }
 
 }  // namespace runtime

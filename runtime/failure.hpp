@@ -1,12 +1,17 @@
-// Failures: what the programs raise when a check fails or a write does.
+// Failures: what the programs raise when a check fails or a write does, and
+// the one way they are raised.
 //
-// A failure carries a fixed message and needs no heap to be made or copied,
-// so it can be raised and reported after memory has run out. The report
-// names a failure by its C++ type, so each kind of failure is a type.
+// A failure carries a fixed message and needs no heap to be made or copied.
+// Every failure is raised through raise(), which leaves a record for the
+// report: even when memory is so short that the C++ run-time cannot make the
+// exception object, the report names the failure and gives its traceback.
+// The report names a failure by its C++ type, so each kind is a type.
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <exception>
+#include <type_traits>
 
 namespace runtime {
 
@@ -20,16 +25,49 @@ private:
     const char* message_;
 };
 
-// A write to standard output failed; the message gives the system's reason.
+// A write to standard output failed, or made no progress; the message says
+// why.
 class write_error_type : public std::exception {
 public:
     explicit write_error_type(int error) noexcept;
     const char* what() const noexcept override { return message_.data(); }
-    int error() const noexcept { return error_; }
+    int error() const noexcept { return error_; }  // a system error number, or platform::no_progress
 
 private:
     int error_;
     std::array<char, 96> message_{};
 };
+
+// The failure that raise() is raising now: set from before its exception is
+// made until that exception leaves raise(), so that it is seen exactly while
+// the raising call is still on the stack.
+struct raising_type {
+    const std::exception* failure;
+    const void* return_address;  // in raise()'s caller, just after the call
+};
+
+// The record of the failure being raised, or null.
+const raising_type* current_raising() noexcept;
+
+class raising_scope_type {
+public:
+    raising_scope_type(const std::exception& failure, const void* return_address) noexcept;
+    ~raising_scope_type();
+    raising_scope_type(const raising_scope_type&) = delete;
+    raising_scope_type& operator=(const raising_scope_type&) = delete;
+
+private:
+    raising_type record_;
+    const raising_type* outer_;
+};
+
+// Throws a copy of `failure`. Out of line, so that the caller keeps a frame
+// of its own, where the traceback starts.
+template <class Failure>
+    requires std::derived_from<Failure, std::exception> && std::is_nothrow_copy_constructible_v<Failure>
+[[noreturn, gnu::noinline]] void raise(const Failure& failure) {
+    const raising_scope_type scope(failure, __builtin_return_address(0));
+    throw failure;
+}
 
 }  // namespace runtime

@@ -12,7 +12,7 @@ void put_line(std::string_view label, std::string_view text) {
     line.reserve(label.size() + text.size() + 1);
     line.append(label).append(text).push_back('\n');
     if (const int error = platform::write_all(platform::stream_type::output, line); error != 0) {
-        throw write_error_type(error);
+        raise(write_error_type(error));
     }
 }
 

@@ -71,12 +71,14 @@ int write_all(stream_type stream, std::string_view bytes) noexcept {
             if (errno == EINTR) continue;
             return errno;
         }
+        if (written == 0) return no_progress;
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
 }
 
 std::string_view describe_error(int error) noexcept {
+    if (error == no_progress) return "the system took no bytes and reported no error";
     // Unlike strerror, this neither allocates nor consults the locale.
     const char* description = strerrordesc_np(error);
     return description != nullptr ? description : "Unknown error";

@@ -21,12 +21,16 @@ enum class stream_type { output, error };
 // write fail instead of killing the process.
 void prepare_standard_files() noexcept;
 
+// write_all()'s error when a write took no bytes and reported no error:
+// trying again could go on for ever.
+inline constexpr int no_progress = -1;
+
 // Hands all of `bytes` to the stream, in as few writes as the system allows:
 // one, unless it takes only part. Returns 0, or the error number of the
-// write that failed.
+// write that failed, or no_progress.
 int write_all(stream_type stream, std::string_view bytes) noexcept;
 
-// A short English description of a system error number.
+// A short English description of a system error number or of no_progress.
 std::string_view describe_error(int error) noexcept;
 
 struct frame_type {

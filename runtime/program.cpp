@@ -8,6 +8,7 @@
 
 #include <cxxabi.h>
 
+#include "failure.hpp"
 #include "platform.hpp"
 #include "report.hpp"
 
@@ -28,19 +29,39 @@ void clean_up_units() noexcept {
     }
 }
 
-// From the chain captured inside the handler, keeps the part from the frame
-// that raised the failure down to main.
-std::span<const std::uintptr_t> failing_chain(std::span<const platform::frame_type> frames,
-                                              std::span<std::uintptr_t> addresses,
-                                              const void* handler) noexcept {
-    // Above the raising frame stand the handler and the C++ run-time's throw
-    // and terminate frames: __cxa_throw (or __cxa_rethrow), std::terminate
-    // and the call of the handler.
+// The handler's working storage. The handler runs at most once, and kept
+// here its buffers cost no stack: a failing run needs no more stack than a
+// normal one.
+struct handler_storage_type {
+    std::array<platform::frame_type, 128> frames;
+    std::array<std::uintptr_t, 128> addresses;
+    std::array<char, 512> name;
+};
+constinit handler_storage_type storage{};
+
+// Where the failing call chain starts among the frames captured inside the
+// handler: the caller of raise() when the failure came through it, or else
+// the frame just below the C++ run-time's own.
+std::size_t raising_frame(std::span<const platform::frame_type> frames, const raising_type* raising,
+                          const void* handler) noexcept {
+    if (raising != nullptr) {
+        const auto return_address = reinterpret_cast<std::uintptr_t>(raising->return_address);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (frames[i].call_address + 1 == return_address) return i;
+        }
+    }
+    // Above a failure thrown elsewhere stand the handler and the run-time's
+    // throw and terminate frames: __cxa_throw (or __cxa_rethrow),
+    // std::terminate and the call of the handler.
     constexpr std::size_t runtime_frames = 3;
     std::size_t first = 0;
     while (first < frames.size() && frames[first].function != handler) ++first;
-    first = first < frames.size() ? first + 1 + runtime_frames : 0;
+    return first < frames.size() ? first + 1 + runtime_frames : 0;
+}
 
+// The addresses of the failing call chain, from its first frame down to main.
+std::span<const std::uintptr_t> failing_chain(std::span<const platform::frame_type> frames, std::size_t first,
+                                              std::span<std::uintptr_t> addresses) noexcept {
     const void* const entry = reinterpret_cast<const void*>(&main_program);
     std::size_t count = 0;
     for (std::size_t i = first; i < frames.size() && count < addresses.size(); ++i) {
@@ -55,19 +76,24 @@ std::span<const std::uintptr_t> failing_chain(std::span<const platform::frame_ty
     if (handling_failure) platform::exit_now(1);  // a failure inside the handler
     handling_failure = true;
 
-    std::array<platform::frame_type, 128> frames{};
-    const std::size_t captured = platform::capture_call_chain(frames);
-    std::array<std::uintptr_t, frames.size()> addresses{};
-    const auto chain = failing_chain(std::span(frames).first(captured), addresses,
-                                     reinterpret_cast<const void*>(&on_uncaught_failure));
+    const raising_type* const raising = current_raising();
+    const std::size_t captured = platform::capture_call_chain(storage.frames);
+    const auto frames = std::span<const platform::frame_type>(storage.frames).first(captured);
+    const auto chain = failing_chain(
+        frames, raising_frame(frames, raising, reinterpret_cast<const void*>(&on_uncaught_failure)),
+        storage.addresses);
 
     clean_up_units();
 
-    std::array<char, 512> name_buffer{};
-    std::string_view name = "std::terminate";  // terminate called with no failure in flight
+    // Without a failure in flight, terminate was called: either for a failure
+    // that raise() could not make for want of memory, or on its own.
+    std::string_view name = "std::terminate";
     std::string_view message;
-    if (const std::type_info* type = abi::__cxa_current_exception_type()) {
-        name = demangle(type->name(), name_buffer);
+    if (raising != nullptr) {
+        name = demangle(typeid(*raising->failure).name(), storage.name);
+        message = raising->failure->what();
+    } else if (const std::type_info* type = abi::__cxa_current_exception_type()) {
+        name = demangle(type->name(), storage.name);
         try {
             throw;
         } catch (const std::exception& failure) {

@@ -139,10 +139,14 @@ private:
 };
 
 // Collects the report in a fixed buffer and hands it to standard error in as
-// few writes as it takes.
+// few writes as it takes. The buffer is static: the report is written once,
+// at the end of a failing run, and costs that run no stack.
 class report_writer_type {
 public:
+    report_writer_type() noexcept = default;
     ~report_writer_type() { flush(); }
+    report_writer_type(const report_writer_type&) = delete;
+    report_writer_type& operator=(const report_writer_type&) = delete;
 
     void put(std::string_view text) noexcept {
         while (!text.empty()) {
@@ -173,9 +177,11 @@ private:
         used_ = 0;
     }
 
-    std::array<char, 1024> buffer_{};
+    static constinit std::array<char, 1024> buffer_;
     std::size_t used_ = 0;
 };
+
+constinit std::array<char, 1024> report_writer_type::buffer_{};
 
 }  // namespace
 

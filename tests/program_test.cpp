@@ -10,6 +10,7 @@
 
 #include "support/listing.hpp"
 #include "support/process.hpp"
+#include "support/sanitizers.hpp"
 
 namespace {
 
@@ -20,21 +21,31 @@ using test_support::output_type;
 
 const std::string listing(test_support::expected_listing);
 
-// The report's shape for a failed write; group 1 is the address line.
-const std::regex failed_write_report(
-    "\nExecution terminated by unhandled exception\n"
-    "Exception name: runtime::write_error_type\n"
-    "Message: write to standard output failed: [A-Za-z ]+\n"
-    "Call stack traceback locations:\n"
-    "(0x[0-9a-f]+( 0x[0-9a-f]+)*)\n");
+// The report's shape for a failure; group 1 is the address line.
+std::regex report_of(const std::string& name, const std::string& message) {
+    return std::regex("\nExecution terminated by unhandled exception\n"
+                      "Exception name: " + name + "\n"
+                      "Message: " + message + "\n"
+                      "Call stack traceback locations:\n"
+                      "(0x[0-9a-f]+( 0x[0-9a-f]+)*)\n");
+}
+
+const std::regex failed_write_report =
+    report_of("runtime::write_error_type", "write to standard output failed: [A-Za-z ]+");
+const std::regex out_of_memory_report = report_of("std::bad_alloc", "std::bad_alloc");
 
 bool tool_exists(const std::string& tool) {
     return launch({{"sh", "-c", "command -v " + tool}}).exit_status == 0;
 }
 
-class program : public testing::TestWithParam<const char*> {
+struct program_case {
+    const char* path;         // the program as shipped
+    const char* faults_path;  // its test build with failing allocations; empty when not built
+};
+
+class program : public testing::TestWithParam<program_case> {
 protected:
-    std::string path() const { return GetParam(); }
+    std::string path() const { return GetParam().path; }
 };
 
 TEST_P(program, writes_exactly_the_listing_and_nothing_else) {
@@ -83,20 +94,57 @@ TEST_P(program, a_failed_write_is_reported_with_status_1) {
 }
 
 TEST_P(program, lines_written_before_a_failed_write_stand) {
-    std::size_t written = 0;  // the bytes of the lines before line k
-    for (int k = 1; k <= 5; ++k) {
-        SCOPED_TRACE("line " + std::to_string(k));
+    // The file-size limit falls at the start of each line in turn, and then
+    // inside it, where a write takes part of the line before one fails.
+    std::vector<std::size_t> limits;
+    for (std::size_t start = 0; start < listing.size(); start = listing.find('\n', start) + 1) {
+        limits.push_back(start);
+        limits.push_back(start + 3);
+    }
+    for (const std::size_t limit : limits) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
         launch_type limited{{path()}};
-        limited.file_size_limit = static_cast<long>(written);
+        limited.file_size_limit = static_cast<long>(limit);
         const outcome_type outcome = launch(limited);
-        EXPECT_EQ(outcome.out, listing.substr(0, written));
+        EXPECT_EQ(outcome.out, listing.substr(0, limit));
         EXPECT_EQ(outcome.exit_status, 1);
         EXPECT_TRUE(std::regex_match(outcome.err, failed_write_report)) << outcome.err;
-        written = listing.find('\n', written) + 1;
     }
 }
 
+// Runs the program under strace, which makes its first write return
+// `taken` without writing anything.
+outcome_type with_first_write_taking(const std::string& path, int taken) {
+    return launch({{"strace", "-o", "/dev/null", "-e", "trace=write", "-e",
+                    "inject=write:retval=" + std::to_string(taken) + ":when=1", path}});
+}
+
+TEST_P(program, a_write_that_takes_no_bytes_is_a_failure) {
+    if (test_support::sanitized) GTEST_SKIP() << "strace traces the process, which the leak checker must do itself";
+    if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
+    const outcome_type outcome = with_first_write_taking(path(), 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.exit_status, 1);
+    EXPECT_TRUE(std::regex_match(outcome.err,
+                                 report_of("runtime::write_error_type",
+                                           "write to standard output failed: the system took no bytes "
+                                           "and reported no error")))
+        << outcome.err;
+}
+
+TEST_P(program, a_write_that_takes_part_of_a_line_is_continued) {
+    if (test_support::sanitized) GTEST_SKIP() << "strace traces the process, which the leak checker must do itself";
+    if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
+    // The first 4 bytes count as written though they were not: the rest of
+    // the line must follow from there.
+    const outcome_type outcome = with_first_write_taking(path(), 4);
+    EXPECT_EQ(outcome.out, listing.substr(4));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exit_status, 0);
+}
+
 TEST_P(program, writes_each_line_in_one_write_to_standard_output) {
+    if (test_support::sanitized) GTEST_SKIP() << "strace traces the process, which the leak checker must do itself";
     if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
     char trace_path[] = "/tmp/program-trace-XXXXXX";
     close(mkstemp(trace_path));
@@ -143,7 +191,24 @@ TEST_P(program, traceback_addresses_map_to_functions_down_to_main) {
     EXPECT_EQ(functions.back(), "main");
 }
 
+TEST_P(program, a_failing_run_needs_no_more_stack_than_a_normal_one) {
+    if (test_support::sanitized) GTEST_SKIP() << "the measurement traces the process, which the leak checker must do itself";
+    launch_type normal{{path()}, std::vector<std::string>{}};
+    normal.measure_stack = true;
+    launch_type failing = normal;
+    failing.output = output_type::full_device;
+    const outcome_type normal_run = launch(normal);
+    const outcome_type failing_run = launch(failing);
+    ASSERT_EQ(normal_run.exit_status, 0);
+    ASSERT_EQ(failing_run.exit_status, 1);
+    std::printf("stack used: %ld bytes in a normal run, %ld in a failing one\n", normal_run.stack_used,
+                failing_run.stack_used);
+    EXPECT_GT(normal_run.stack_used, 0);
+    EXPECT_LE(failing_run.stack_used, normal_run.stack_used);
+}
+
 TEST_P(program, valgrind_finds_no_error) {
+    if (test_support::sanitized) GTEST_SKIP() << "valgrind cannot run a sanitized program";
     if (!tool_exists("valgrind")) GTEST_SKIP() << "valgrind is not installed";
     const outcome_type outcome =
         launch({{"valgrind", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all", path()}});
@@ -153,7 +218,42 @@ TEST_P(program, valgrind_finds_no_error) {
     EXPECT_NE(outcome.err.find("All heap blocks were freed"), std::string::npos) << outcome.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(both, program, testing::Values(RAW_FORM_RUN, MANAGED_FORM_RUN),
+TEST_P(program, every_allocation_failing_ends_in_the_listing_or_the_report) {
+    const std::string faults = GetParam().faults_path;
+    if (faults.empty()) GTEST_SKIP() << "the test builds replace malloc, which the sanitizers own";
+    const outcome_type counted = launch({{faults}, std::vector<std::string>{"ALLOCATION_FAULT=count"}});
+    ASSERT_EQ(counted.out, listing);
+    ASSERT_EQ(counted.exit_status, 0);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(counted.err, match, std::regex("allocations: (\\d+)\n"))) << counted.err;
+    const int allocations = std::stoi(match[1]);
+    std::printf("%s: %d allocations in a normal run\n", path().c_str(), allocations);
+
+    int reported = 0;
+    for (const std::string mode : {"only:", "from:"}) {
+        for (int k = 1; k <= allocations; ++k) {
+            SCOPED_TRACE(mode + std::to_string(k));
+            const outcome_type outcome =
+                launch({{faults}, std::vector<std::string>{"ALLOCATION_FAULT=" + mode + std::to_string(k)}});
+            if (outcome.exit_status == 0) {
+                EXPECT_EQ(outcome.out, listing);
+                EXPECT_EQ(outcome.err, "");
+                continue;
+            }
+            ++reported;
+            EXPECT_EQ(outcome.exit_status, 1);
+            EXPECT_TRUE(listing.starts_with(outcome.out)) << outcome.out;
+            EXPECT_TRUE(outcome.out.empty() || outcome.out.back() == '\n') << outcome.out;
+            EXPECT_TRUE(std::regex_match(outcome.err, out_of_memory_report)) << outcome.err;
+        }
+    }
+    // Every allocation from the first on failing, the first included, ends in the report.
+    EXPECT_GE(reported, allocations);
+}
+
+INSTANTIATE_TEST_SUITE_P(both, program,
+                         testing::Values(program_case{RAW_FORM_RUN, RAW_FORM_FAULTS},
+                                         program_case{MANAGED_FORM_RUN, MANAGED_FORM_FAULTS}),
                          [](const auto& info) { return std::string(info.index == 0 ? "raw_form" : "managed_form"); });
 
 TEST(programs, write_the_same_bytes) {

@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/personality.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,8 +45,63 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
         const rlimit limit{static_cast<rlim_t>(*launch.file_size_limit), static_cast<rlim_t>(*launch.file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (launch.measure_stack) {
+        personality(ADDR_NO_RANDOMIZE);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    }
     execvpe(argv[0], argv, envp);
     _exit(127);
+}
+
+// The deepest the child's stack has reached, in bytes below its initial
+// stack pointer. New stack pages are zero, so the lowest byte that is not
+// zero marks the deepest write.
+long stack_used_by(pid_t child) {
+    const std::string proc = "/proc/" + std::to_string(child);
+    std::istringstream stat(read_file(proc + "/stat"));
+    std::string field;
+    for (int i = 1; i <= 28 && stat >> field; ++i) {}  // field 28: the start of the stack
+    const unsigned long start = std::stoul(field);
+
+    std::istringstream maps(read_file(proc + "/maps"));
+    unsigned long low = 0, high = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("[stack]") == std::string::npos) continue;
+        std::sscanf(line.c_str(), "%lx-%lx", &low, &high);
+    }
+    if (low == 0 || start < low || start > high) throw std::runtime_error("no stack found in " + proc);
+
+    std::ifstream memory(proc + "/mem", std::ios::binary);
+    std::string bytes(start - low, '\0');
+    memory.seekg(static_cast<std::streamoff>(low));
+    memory.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!memory) throw std::runtime_error("cannot read the stack of " + proc);
+    const std::size_t deepest = bytes.find_first_not_of('\0');
+    return deepest == std::string::npos ? 0 : static_cast<long>(bytes.size() - deepest);
+}
+
+// Follows the traced child until it ends, measuring its stack on the way
+// out; it stops first right after exec. Returns its wait status.
+int trace_to_end(pid_t child, long& stack_used) {
+    bool execed = false;
+    for (;;) {
+        int status = 0;
+        if (waitpid(child, &status, 0) < 0) {
+            if (errno == EINTR) continue;
+            fail("waitpid");
+        }
+        if (!WIFSTOPPED(status)) return status;
+        int deliver = 0;
+        if (!execed) {
+            execed = true;
+            ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+        } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            stack_used = stack_used_by(child);
+        } else {
+            deliver = WSTOPSIG(status);
+        }
+        ptrace(PTRACE_CONT, child, nullptr, deliver);
+    }
 }
 
 }  // namespace
@@ -104,6 +161,8 @@ outcome_type launch(const launch_type& launch) {
     if (out_fd >= 0) close(out_fd);
 
     outcome_type outcome;
+    int status = 0;
+    if (launch.measure_stack) status = trace_to_end(child, outcome.stack_used);
     char buffer[4096];
     ssize_t count;
     while ((count = read(err_pipe[0], buffer, sizeof buffer)) != 0) {
@@ -115,9 +174,10 @@ outcome_type launch(const launch_type& launch) {
     }
     close(err_pipe[0]);
 
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) fail("waitpid");
+    if (!launch.measure_stack) {
+        while (waitpid(child, &status, 0) < 0) {
+            if (errno != EINTR) fail("waitpid");
+        }
     }
     if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);

@@ -21,6 +21,7 @@ struct launch_type {
     output_type output = output_type::captured;
     bool close_input = false;
     std::optional<long> file_size_limit = std::nullopt;  // bytes, for every file the child writes
+    bool measure_stack = false;  // trace the child (ptrace) to measure the stack it used
 };
 
 struct outcome_type {
@@ -28,6 +29,7 @@ struct outcome_type {
     std::string err;      // standard error, always captured (through a pipe)
     int exit_status = -1; // -1 when ended by a signal
     int signal = 0;
+    long stack_used = -1; // bytes below the initial stack pointer, with measure_stack
 };
 
 outcome_type launch(const launch_type& launch);

@@ -1,0 +1,77 @@
+// The programs' global allocation functions, replacing the C++ run-time's.
+//
+// Memory running out raises std::bad_alloc through runtime::raise(), so the
+// report names it even when the C++ run-time has no memory left to make the
+// exception object (its reserve for that case is itself taken from the heap
+// at start-up, and may be missing). Linked into the programs only: tests and
+// other hosts of the units keep the run-time's own functions.
+#include <cstdlib>
+#include <new>
+
+#include "failure.hpp"
+
+namespace {
+
+// What the standard asks of operator new: try, let the new-handler make
+// room, try again; without a handler, fail.
+void* allocate(std::size_t size) {
+    for (;;) {
+        if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+        const std::new_handler make_room = std::get_new_handler();
+        if (make_room == nullptr) runtime::raise(std::bad_alloc());
+        make_room();
+    }
+}
+
+// The same for an alignment beyond malloc's; the size is rounded up to a
+// multiple of it, as aligned_alloc asks.
+void* allocate(std::size_t size, std::align_val_t alignment) {
+    const auto align = static_cast<std::size_t>(alignment);
+    const std::size_t rounded = size == 0 ? align : (size + align - 1) / align * align;
+    if (rounded < size) runtime::raise(std::bad_alloc());
+    for (;;) {
+        if (void* memory = std::aligned_alloc(align, rounded)) return memory;
+        const std::new_handler make_room = std::get_new_handler();
+        if (make_room == nullptr) runtime::raise(std::bad_alloc());
+        make_room();
+    }
+}
+
+template <class... Alignment>
+void* allocate_or_null(std::size_t size, Alignment... alignment) noexcept {
+    try {
+        return allocate(size, alignment...);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate_or_null(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate_or_null(size); }
+
+void* operator new(std::size_t size, std::align_val_t alignment) { return allocate(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return allocate(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return allocate_or_null(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return allocate_or_null(size, alignment);
+}
+
+// Memory from malloc and from aligned_alloc alike goes back through free.
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }

@@ -1,0 +1,133 @@
+// A malloc of its own for the test builds of the programs, which makes the
+// allocations a test names fail. Linked into a program, it replaces the C
+// library's allocator for every caller: the program, the C++ run-time (its
+// start-up reserve for exceptions included) and the C library itself.
+//
+// The test chooses through the environment, read at the first allocation:
+//   ALLOCATION_FAULT=count    at exit, "allocations: N" goes to standard error
+//   ALLOCATION_FAULT=only:K   the K-th allocation fails, every other succeeds
+//   ALLOCATION_FAULT=from:K   the K-th and every later allocation fails
+// Memory comes from a fixed arena and is never reused: a test run makes a
+// few hundred allocations at most.
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace {
+
+enum class mode_type { unread, none, count, only, from };
+
+mode_type mode = mode_type::unread;
+unsigned long chosen = 0;     // K
+unsigned long allocations = 0;
+
+void read_choice() {
+    mode = mode_type::none;
+    const char* choice = std::getenv("ALLOCATION_FAULT");
+    if (choice == nullptr) return;
+    const std::string_view text(choice);
+    if (text == "count") {
+        mode = mode_type::count;
+    } else if (text.starts_with("only:") || text.starts_with("from:")) {
+        mode = text.starts_with("only:") ? mode_type::only : mode_type::from;
+        chosen = std::strtoul(choice + 5, nullptr, 10);
+    }
+}
+
+// Whether the allocation now being made is to fail.
+bool next_fails() {
+    if (mode == mode_type::unread) read_choice();
+    ++allocations;
+    return (mode == mode_type::only && allocations == chosen) || (mode == mode_type::from && allocations >= chosen);
+}
+
+constexpr std::size_t header = 16;  // holds the size; keeps 16-byte alignment
+alignas(64) std::array<std::byte, 64 << 20> arena;
+std::size_t used = 0;
+
+void* take(std::size_t size, std::size_t alignment) {
+    if (next_fails()) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    alignment = alignment < header ? header : alignment;
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(arena.data());
+    std::uintptr_t start = (base + used + header + alignment - 1) / alignment * alignment;
+    if (size > arena.size() || start + size > base + arena.size()) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    std::memcpy(reinterpret_cast<void*>(start - header), &size, sizeof size);
+    used = start + size - base;
+    return reinterpret_cast<void*>(start);
+}
+
+std::size_t size_of(const void* memory) {
+    std::size_t size;
+    std::memcpy(&size, static_cast<const std::byte*>(memory) - header, sizeof size);
+    return size;
+}
+
+[[gnu::destructor]] void tell_count() {
+    if (mode != mode_type::count) return;
+    char text[64];
+    std::size_t length = 0;
+    for (const char c : std::string_view("allocations: ")) text[length++] = c;
+    char digits[24];
+    std::size_t count = 0;
+    unsigned long n = allocations;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (count > 0) text[length++] = digits[--count];
+    text[length++] = '\n';
+    (void)write(STDERR_FILENO, text, length);
+}
+
+}  // namespace
+
+extern "C" {
+
+void* malloc(std::size_t size) { return take(size, header); }
+
+void free(void*) {}
+
+void* calloc(std::size_t count, std::size_t size) {
+    if (size != 0 && count > SIZE_MAX / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return take(count * size, header);  // the arena is zero and never reused
+}
+
+void* realloc(void* memory, std::size_t size) {
+    void* moved = take(size, header);
+    if (moved != nullptr && memory != nullptr) {
+        const std::size_t old = size_of(memory);
+        std::memcpy(moved, memory, old < size ? old : size);
+    }
+    return moved;
+}
+
+void* memalign(std::size_t alignment, std::size_t size) { return take(size, alignment); }
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return take(size, alignment); }
+void* valloc(std::size_t size) { return take(size, 4096); }
+void* pvalloc(std::size_t size) { return take((size + 4095) / 4096 * 4096, 4096); }
+
+int posix_memalign(void** memory, std::size_t alignment, std::size_t size) {
+    void* taken = take(size, alignment);
+    if (taken == nullptr) return ENOMEM;
+    *memory = taken;
+    return 0;
+}
+
+std::size_t malloc_usable_size(void* memory) { return memory == nullptr ? 0 : size_of(memory); }
+
+}  // extern "C"
