@@ -15,10 +15,9 @@
 
 namespace managed_form::run {
 
-void run() {
+grammar_type build_grammar() {
     using namespace std::string_view_literals;
     using namespace constructors;
-    using pointers::element;
     using pointers::new_pointer;
     using pointers::pointer_type;
     using pointers::replace_element;
@@ -41,12 +40,19 @@ void run() {
     replace_element(f, ((left_paren & e & right_paren) + "( E )") / int_ + "F");
     replace_element(e, ((t & plus & e) + "T + E") / t + "E");
 
-    runtime::put_line("Grammar:");
-    runtime::put_line("L := ", element(l)->image());
-    runtime::put_line("E := ", element(e)->image());
-    runtime::put_line("T := ", element(t)->image());
-    runtime::put_line("F := ", element(f)->image());
+    return {eof, int_, left_paren, right_paren, times, plus, e, f, t, l};
 }
+
+void write_listing(const grammar_type& grammar) {
+    using pointers::element;
+    runtime::put_line("Grammar:");
+    runtime::put_line("L := ", element(grammar.l)->image());
+    runtime::put_line("E := ", element(grammar.e)->image());
+    runtime::put_line("T := ", element(grammar.t)->image());
+    runtime::put_line("F := ", element(grammar.f)->image());
+}
+
+void run() { write_listing(build_grammar()); }
 
 std::span<const runtime::unit_type> units() noexcept {
     static constexpr std::array<runtime::unit_type, 2> program_units{{

@@ -3,12 +3,27 @@
 
 #include <span>
 
+#include "managed_form/managed_form-pointers.hpp"
 #include "runtime/program.hpp"
 
 namespace managed_form::run {
 
-// Builds the grammar of simple arithmetic expressions in the store and
-// writes its five-line listing to standard output.
+// The handles of the grammar of simple arithmetic expressions: six
+// terminals and four rules. They own nothing; the store holds the symbols.
+struct grammar_type {
+    pointers::pointer_type eof, int_, left_paren, right_paren, times, plus;
+    pointers::pointer_type e, f, t, l;
+};
+
+// Stores the terminals and a placeholder for each rule needed early,
+// composes and stores the rules, and copies each finished rule into its
+// placeholder. The store must be started and empty.
+grammar_type build_grammar();
+
+// Writes the grammar's five-line listing to standard output.
+void write_listing(const grammar_type& grammar);
+
+// Builds the grammar and writes its listing.
 void run();
 
 // The units started before run(), in dependency order, and cleaned up after

@@ -13,7 +13,7 @@
 
 namespace raw_form::run {
 
-void run() {
+grammar_type build_grammar() {
     using namespace std::string_view_literals;
     using selection::operator/;
     using selection::operator||;
@@ -36,11 +36,17 @@ void run() {
     assign(f, copy(((left_paren & e & right_paren) + "( E )") / int_ + "F"));
     assign(e, copy((((t & plus & e) + "T + E") or t) + "E"));
 
-    runtime::put_line("Grammar:");
-    runtime::put_line("L := ", l->image());
-    runtime::put_line("E := ", e->image());
-    runtime::put_line("T := ", t->image());
-    runtime::put_line("F := ", f->image());
+    return {eof, int_, left_paren, right_paren, times, plus, e, f, t, l};
 }
+
+void write_listing(const grammar_type& grammar) {
+    runtime::put_line("Grammar:");
+    runtime::put_line("L := ", grammar.l->image());
+    runtime::put_line("E := ", grammar.e->image());
+    runtime::put_line("T := ", grammar.t->image());
+    runtime::put_line("F := ", grammar.f->image());
+}
+
+void run() { write_listing(build_grammar()); }
 
 }  // namespace raw_form::run

@@ -3,12 +3,30 @@
 
 #include <span>
 
+#include "raw_form/raw_form-selection.hpp"
+#include "raw_form/raw_form-sequence.hpp"
+#include "raw_form/raw_form.hpp"
 #include "runtime/program.hpp"
 
 namespace raw_form::run {
 
-// Builds the grammar of simple arithmetic expressions and writes its
-// five-line listing to standard output.
+// The ten symbols of the grammar of simple arithmetic expressions: six
+// terminals and four rule symbols. The references own nothing; the symbols
+// live until the program ends.
+struct grammar_type {
+    token_access_type eof, int_, left_paren, right_paren, times, plus;
+    selection::token_access_type e, f, t;
+    sequence::token_access_type l;
+};
+
+// Makes the terminals and the empty rule symbols, composes the rules and
+// fills each rule symbol in place with its rule.
+grammar_type build_grammar();
+
+// Writes the grammar's five-line listing to standard output.
+void write_listing(const grammar_type& grammar);
+
+// Builds the grammar and writes its listing.
 void run();
 
 // The units started before run() and cleaned up after it: none, as the

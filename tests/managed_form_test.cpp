@@ -227,6 +227,46 @@ TEST_F(managed, null_selection_exists_only_while_its_unit_runs) {
     selection::start_up();
 }
 
+TEST_F(managed, alternatives_never_look_through_their_handles) {
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+    const pointer_type stored = (a / b) + "AB";
+    EXPECT_EQ((stored / a).list(), (lists::list{stored, a}));  // one member, not merged
+    EXPECT_EQ((pointer_type() / a).list(), (lists::list{pointer_type(), a}));
+    EXPECT_EQ((a / pointer_type()).list(), (lists::list{a, pointer_type()}));
+    EXPECT_EQ(pointers::inspection::entries().size(), 3u);
+}
+
+// A symbol kind of the test's own, whose copies in the store say when they
+// are destroyed.
+std::vector<int> destroyed;
+
+class probe_type : public token_type {
+public:
+    explicit probe_type(int number) : number_(number) {}
+    probe_type(const probe_type& other) : token_type(other), number_(other.number_), copied_(true) {}
+    probe_type& operator=(const probe_type&) = delete;
+    ~probe_type() override {
+        if (copied_) destroyed.push_back(number_);
+    }
+    std::unique_ptr<token_type> clone() const override { return std::make_unique<probe_type>(*this); }
+
+private:
+    int number_;
+    bool copied_ = false;
+};
+
+TEST(managed_store, clean_up_destroys_every_symbol_once_from_first_to_last) {
+    pointers::start_up();
+    for (int number = 1; number <= 4; ++number) new_pointer(probe_type(number));
+    destroyed.clear();
+    pointers::clean_up();
+    EXPECT_EQ(destroyed, (std::vector{1, 2, 3, 4}));
+    EXPECT_THROW((void)pointers::inspection::entries(), std::bad_optional_access);  // the store is gone
+    EXPECT_THROW((void)new_pointer(+"x"sv), std::bad_optional_access);
+    pointers::clean_up();  // a second time: nothing left to destroy
+    EXPECT_EQ(destroyed.size(), 4u);
+}
+
 // What the store holds once the program has written its listing.
 struct entry_case {
     const std::type_info& kind;

@@ -1,6 +1,9 @@
 // The raw-reference program's units: chains, symbols, composites and their
 // checks, and the whole program run in-process.
+#include <ostream>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -266,6 +269,62 @@ TEST(raw_assign, refuses_a_null_source_or_target) {
     EXPECT_EQ(terminal->name(), "t");
     raw_form::assign(terminal, x);  // terminals take names too
     EXPECT_EQ(terminal->name(), "x");
+}
+
+// A symbol's kind, name and members (by identity), as a table gives them.
+struct shape_type {
+    std::string kind;
+    std::string name;
+    std::vector<token_access_type> members;
+    friend bool operator==(const shape_type&, const shape_type&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const shape_type& shape) {
+    return out << shape.kind << " " << shape.name << " with " << shape.members.size() << " members";
+}
+
+shape_type shape_of(token_access_type token) {
+    const raw_form::token_type& symbol = *token;
+    if (const auto* rule = dynamic_cast<const selection::token_type*>(&symbol)) {
+        return {"selection", rule->name(), walk(rule->list())};
+    }
+    if (const auto* rule = dynamic_cast<const sequence::token_type*>(&symbol)) {
+        return {"sequence", rule->name(), walk(rule->list())};
+    }
+    return {"terminal", symbol.name(), {}};
+}
+
+TEST(raw_program, build_grammar_ties_every_rule_to_the_right_symbols) {
+    const raw_form::run::grammar_type g = raw_form::run::build_grammar();
+    const std::pair<token_access_type, std::string_view> terminals[] = {
+        {g.eof, "EOF"}, {g.int_, "integer"}, {g.left_paren, "("}, {g.right_paren, ")"}, {g.times, "*"}, {g.plus, "+"},
+    };
+    for (const auto& [terminal, name] : terminals) {
+        EXPECT_EQ(shape_of(terminal), (shape_type{"terminal", std::string(name), {}}));
+    }
+    EXPECT_EQ(shape_of(g.l), (shape_type{"sequence", "L", {g.e, g.eof}}));
+
+    // Each selection rule: its first alternative is a named sequence of its
+    // own, the second another rule or a terminal.
+    struct rule_case {
+        selection::token_access_type rule;
+        std::string_view name;
+        std::string_view sequence_name;
+        std::vector<token_access_type> sequence_members;
+        token_access_type other;
+    };
+    const rule_case rules[] = {
+        {g.e, "E", "T + E", {g.t, g.plus, g.e}, g.t},
+        {g.t, "T", "F * T", {g.f, g.times, g.t}, g.f},
+        {g.f, "F", "( E )", {g.left_paren, g.e, g.right_paren}, g.int_},
+    };
+    for (const auto& c : rules) {
+        SCOPED_TRACE(c.name);
+        const shape_type rule = shape_of(c.rule);
+        ASSERT_EQ(rule.members.size(), 2u);
+        EXPECT_EQ(rule, (shape_type{"selection", std::string(c.name), {rule.members[0], c.other}}));
+        EXPECT_EQ(shape_of(rule.members[0]), (shape_type{"sequence", std::string(c.sequence_name), c.sequence_members}));
+    }
 }
 
 TEST(raw_program, run_writes_the_listing) {
