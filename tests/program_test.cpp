@@ -1,5 +1,6 @@
 // Both programs as built: their exact output, how they end, what they do
 // when standard output fails, and what strace, addr2line and valgrind see.
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -42,6 +43,8 @@ struct program_case {
     const char* path;         // the program as shipped
     const char* faults_path;  // its test build with failing allocations; empty when not built
 };
+
+void PrintTo(const program_case& program, std::ostream* out) { *out << program.path; }
 
 class program : public testing::TestWithParam<program_case> {
 protected:
