@@ -7,10 +7,16 @@ namespace raw_form {
 
 void raise_access_error() { runtime::raise(access_error_type()); }
 
-std::pmr::memory_resource& free_store() noexcept {
+namespace {
+std::pmr::monotonic_buffer_resource& monotonic_store() noexcept {
     static std::pmr::monotonic_buffer_resource store;
     return store;
 }
+}  // namespace
+
+std::pmr::memory_resource& free_store() noexcept { return monotonic_store(); }
+
+void release_free_store() noexcept { monotonic_store().release(); }
 
 text_access_type new_text(std::string_view text) {
     char* characters = static_cast<char*>(free_store().allocate(text.size(), 1));

@@ -41,6 +41,12 @@ public:
 // grows; what it holds is released when the process ends.
 std::pmr::memory_resource& free_store() noexcept;
 
+// Releases all of the free store at once: every symbol, text and node in it
+// is gone, and every reference to one dangles. The programs never call it;
+// it is for hosts that build grammar after grammar in one process, such as
+// a fuzzer, which would otherwise grow without bound.
+void release_free_store() noexcept;
+
 template <class T>
 class access_type;
 
