@@ -29,8 +29,7 @@ private:
     friend pointers::pointer_type element(position_type);
     friend position_type next(position_type) noexcept;
 
-    position_type(const list* container, list::const_iterator at) noexcept
-        : container_(container), at_(at) {}
+    position_type(const list* container, list::const_iterator at) noexcept : container_(container), at_(at) {}
 
     const list* container_ = nullptr;
     list::const_iterator at_;  // meaningful only with a container
@@ -77,8 +76,7 @@ public:
     }
 
 protected:
-    composite_type(std::string name, lists::list members)
-        : token_type(std::move(name)), list_(std::move(members)) {}
+    composite_type(std::string name, lists::list members) : token_type(std::move(name)), list_(std::move(members)) {}
 
 private:
     lists::list list_;

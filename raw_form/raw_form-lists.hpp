@@ -19,8 +19,7 @@ namespace raw_form::lists {
 // A header whose chain had already been extended through another header.
 class extension_error_type : public runtime::failure_type {
 public:
-    extension_error_type() noexcept
-        : failure_type("chain already extended through another header") {}
+    extension_error_type() noexcept : failure_type("chain already extended through another header") {}
 };
 
 class node_type;

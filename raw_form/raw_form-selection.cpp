@@ -6,9 +6,7 @@ token_type operator/(raw_form::token_access_type left, raw_form::token_access_ty
     return token_type(std::nullopt, lists::add(right, lists::add(left, {})));
 }
 
-token_type operator||(raw_form::token_access_type left, raw_form::token_access_type right) {
-    return left / right;
-}
+token_type operator||(raw_form::token_access_type left, raw_form::token_access_type right) { return left / right; }
 
 token_type operator/(const raw_form::token_type& left, raw_form::token_access_type right) {
     return left.clone() / right;

@@ -24,9 +24,7 @@ text_access_type new_text(std::string_view text) {
     return text_access_type(std::string_view(characters, text.size()));
 }
 
-std::string token_type::image() const {
-    return name_.is_null() ? std::string("<null>") : std::string(*name_);
-}
+std::string token_type::image() const { return name_.is_null() ? std::string("<null>") : std::string(*name_); }
 
 std::string token_type::name() const { return token_type::image(); }
 

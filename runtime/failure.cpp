@@ -14,8 +14,8 @@ constinit const raising_type* raising = nullptr;
 write_error_type::write_error_type(int error) noexcept : error_(error) {
     // Truncates rather than allocates; the last byte stays the terminating zero.
     std::size_t used = 0;
-    for (const std::string_view part : {std::string_view("write to standard output failed: "),
-                                        platform::describe_error(error)}) {
+    for (const std::string_view part :
+         {std::string_view("write to standard output failed: "), platform::describe_error(error)}) {
         const std::size_t count = std::min(part.size(), message_.size() - 1 - used);
         std::copy_n(part.data(), count, message_.data() + used);
         used += count;

@@ -14,9 +14,7 @@ namespace runtime::platform {
 
 namespace {
 
-int descriptor(stream_type stream) noexcept {
-    return stream == stream_type::output ? STDOUT_FILENO : STDERR_FILENO;
-}
+int descriptor(stream_type stream) noexcept { return stream == stream_type::output ? STDOUT_FILENO : STDERR_FILENO; }
 
 void occupy_if_closed(int fd, int flags) noexcept {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;

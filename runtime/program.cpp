@@ -80,8 +80,7 @@ std::span<const std::uintptr_t> failing_chain(std::span<const platform::frame_ty
     const std::size_t captured = platform::capture_call_chain(storage.frames);
     const auto frames = std::span<const platform::frame_type>(storage.frames).first(captured);
     const auto chain = failing_chain(
-        frames, raising_frame(frames, raising, reinterpret_cast<const void*>(&on_uncaught_failure)),
-        storage.addresses);
+        frames, raising_frame(frames, raising, reinterpret_cast<const void*>(&on_uncaught_failure)), storage.addresses);
 
     clean_up_units();
 

@@ -14,8 +14,8 @@
 namespace runtime {
 
 struct unit_type {
-    void (*start_up)();              // makes the unit's program-lifetime objects
-    void (*clean_up)() noexcept;     // releases them; writes nothing
+    void (*start_up)();           // makes the unit's program-lifetime objects
+    void (*clean_up)() noexcept;  // releases them; writes nothing
 };
 
 // Runs the program: the run-time's start-up (standard files, failure

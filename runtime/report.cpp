@@ -37,8 +37,7 @@ private:
 // that type names of failures use.
 class demangler_type {
 public:
-    demangler_type(std::string_view mangled, text_builder_type& out) noexcept
-        : rest_(mangled), out_(out) {}
+    demangler_type(std::string_view mangled, text_builder_type& out) noexcept : rest_(mangled), out_(out) {}
 
     bool read_whole_type() noexcept { return read_type() && rest_.empty() && !out_.failed(); }
 
@@ -193,8 +192,7 @@ std::string_view demangle(std::string_view mangled, std::span<char> buffer) noex
     return demangler.read_whole_type() ? out.text() : mangled;
 }
 
-void write_report(std::string_view name, std::string_view message,
-                  std::span<const std::uintptr_t> addresses) noexcept {
+void write_report(std::string_view name, std::string_view message, std::span<const std::uintptr_t> addresses) noexcept {
     report_writer_type report;
     report.put("\nExecution terminated by unhandled exception\nException name: ");
     report.put(name);

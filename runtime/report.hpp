@@ -18,7 +18,6 @@ std::string_view demangle(std::string_view mangled, std::span<char> buffer) noex
 
 // Writes the report: an empty line, the heading, the failure's name, its
 // message when it has one, and the traceback addresses on one line.
-void write_report(std::string_view name, std::string_view message,
-                  std::span<const std::uintptr_t> addresses) noexcept;
+void write_report(std::string_view name, std::string_view message, std::span<const std::uintptr_t> addresses) noexcept;
 
 }  // namespace runtime

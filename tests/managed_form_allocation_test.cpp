@@ -77,7 +77,8 @@ struct operation_case {
 
 const operation_case operations[] = {
     {"new_pointer of a terminal", [](const store_type&) { pointers::new_pointer(+"EOF"sv); }},
-    {"new_pointer of a composite", [](const store_type& s) { pointers::new_pointer(pointers::constant_reference(s.rule)); }},
+    {"new_pointer of a composite",
+     [](const store_type& s) { pointers::new_pointer(pointers::constant_reference(s.rule)); }},
     {"replace_element", [](const store_type& s) { pointers::replace_element(s.placeholder, s.rule); }},
     {"replace_element in place", [](const store_type& s) { pointers::replace_element(s.rule, s.rule); }},
     {"naming", [](const store_type& s) { (void)((s.terminal / s.rule) + "a long name for the new entry"); }},

@@ -128,10 +128,8 @@ TEST_F(managed, empty_handles_are_refused_and_change_nothing) {
     EXPECT_EQ(pointer_type(), pointer_type());
     EXPECT_NE(pointer_type(), x);
     expect_failure<pointers::no_element_error_type>([] { (void)element({}); }, "Position cursor has no element");
-    expect_failure<pointers::no_element_error_type>([&] { replace_element({}, x); },
-                                                    "Position cursor has no element");
-    expect_failure<pointers::no_element_error_type>([&] { replace_element(x, {}); },
-                                                    "Position cursor has no element");
+    expect_failure<pointers::no_element_error_type>([&] { replace_element({}, x); }, "Position cursor has no element");
+    expect_failure<pointers::no_element_error_type>([&] { replace_element(x, {}); }, "Position cursor has no element");
     expect_failure<pointers::no_element_error_type>([&] { (void)(pointer_type() & x); },
                                                     "Position cursor has no element");
     EXPECT_EQ(pointers::inspection::entries().size(), 1u);
@@ -317,7 +315,8 @@ TEST_F(managed, run_writes_the_listing_with_the_store_as_it_was_built) {
         std::vector<int> numbers;
         if (members != nullptr) {
             for (const pointer_type member : *members) {
-                numbers.push_back(static_cast<int>(std::find(entries.begin(), entries.end(), member) - entries.begin()) + 1);
+                numbers.push_back(
+                    static_cast<int>(std::find(entries.begin(), entries.end(), member) - entries.begin()) + 1);
             }
         }
         EXPECT_EQ(numbers, want.members);

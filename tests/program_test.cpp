@@ -24,20 +24,16 @@ const std::string listing(test_support::expected_listing);
 
 // The report's shape for a failure; group 1 is the address line.
 std::regex report_of(const std::string& name, const std::string& message) {
-    return std::regex("\nExecution terminated by unhandled exception\n"
-                      "Exception name: " + name + "\n"
-                      "Message: " + message + "\n"
-                      "Call stack traceback locations:\n"
-                      "(0x[0-9a-f]+( 0x[0-9a-f]+)*)\n");
+    const std::string heading = "\nExecution terminated by unhandled exception\n";
+    const std::string traceback = "Call stack traceback locations:\n(0x[0-9a-f]+( 0x[0-9a-f]+)*)\n";
+    return std::regex(heading + "Exception name: " + name + "\nMessage: " + message + "\n" + traceback);
 }
 
 const std::regex failed_write_report =
     report_of("runtime::write_error_type", "write to standard output failed: [A-Za-z ]+");
 const std::regex out_of_memory_report = report_of("std::bad_alloc", "std::bad_alloc");
 
-bool tool_exists(const std::string& tool) {
-    return launch({{"sh", "-c", "command -v " + tool}}).exit_status == 0;
-}
+bool tool_exists(const std::string& tool) { return launch({{"sh", "-c", "command -v " + tool}}).exit_status == 0; }
 
 struct program_case {
     const char* path;         // the program as shipped
@@ -62,8 +58,9 @@ TEST_P(program, writes_exactly_the_listing_and_nothing_else) {
         {"stdin closed", {{path()}, std::nullopt, output_type::captured, true}},
         {"empty environment", {{path()}, std::vector<std::string>{}}},
         {"odd environment",
-         {{path()}, std::vector<std::string>{"LANG=xx_XX.bogus", "LC_ALL=C.UTF-8", "POSIXLY_CORRECT=1",
-                                             "MALLOC_PERTURB_=165", "=", "NOEQUALS", std::string(10000, 'v') + "=1"}}},
+         {{path()},
+          std::vector<std::string>{"LANG=xx_XX.bogus", "LC_ALL=C.UTF-8", "POSIXLY_CORRECT=1", "MALLOC_PERTURB_=165",
+                                   "=", "NOEQUALS", std::string(10000, 'v') + "=1"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,10 +125,9 @@ TEST_P(program, a_write_that_takes_no_bytes_is_a_failure) {
     const outcome_type outcome = with_first_write_taking(path(), 0);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.exit_status, 1);
-    EXPECT_TRUE(std::regex_match(outcome.err,
-                                 report_of("runtime::write_error_type",
-                                           "write to standard output failed: the system took no bytes "
-                                           "and reported no error")))
+    EXPECT_TRUE(std::regex_match(outcome.err, report_of("runtime::write_error_type",
+                                                        "write to standard output failed: the system took no bytes "
+                                                        "and reported no error")))
         << outcome.err;
 }
 
@@ -151,8 +147,7 @@ TEST_P(program, writes_each_line_in_one_write_to_standard_output) {
     if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
     char trace_path[] = "/tmp/program-trace-XXXXXX";
     close(mkstemp(trace_path));
-    const outcome_type outcome =
-        launch({{"strace", "-o", trace_path, "-s", "256", "-e", "trace=write", path()}});
+    const outcome_type outcome = launch({{"strace", "-o", trace_path, "-s", "256", "-e", "trace=write", path()}});
     const std::string trace = test_support::read_file(trace_path);
     unlink(trace_path);
     ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
@@ -195,7 +190,9 @@ TEST_P(program, traceback_addresses_map_to_functions_down_to_main) {
 }
 
 TEST_P(program, a_failing_run_needs_no_more_stack_than_a_normal_one) {
-    if (test_support::sanitized) GTEST_SKIP() << "the measurement traces the process, which the leak checker must do itself";
+    if (test_support::sanitized) {
+        GTEST_SKIP() << "the measurement traces the process, which the leak checker must do itself";
+    }
     launch_type normal{{path()}, std::vector<std::string>{}};
     normal.measure_stack = true;
     launch_type failing = normal;

@@ -2,10 +2,10 @@
 // checks, and the whole program run in-process.
 #include <ostream>
 #include <string>
-#include <typeinfo>
-#include <utility>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@
 namespace {
 
 using namespace std::string_view_literals;
-using test_support::expect_failure;
 using raw_form::token_access_type;
+using test_support::expect_failure;
 using raw_form::operator+;
 using raw_form::selection::operator/;
 using raw_form::selection::operator||;
@@ -101,8 +101,7 @@ TEST(raw_chain, empty_chain_and_null_cursor) {
     const lists::list_type empty;
     EXPECT_TRUE(lists::is_null(lists::first(empty)));
     EXPECT_TRUE(lists::is_null(lists::next(lists::cursor_type())));
-    expect_failure<raw_form::access_error_type>([] { (void)lists::item(lists::cursor_type()); },
-                                                "access check failed");
+    expect_failure<raw_form::access_error_type>([] { (void)lists::item(lists::cursor_type()); }, "access check failed");
 }
 
 TEST(raw_chain, walk_yields_members_in_order_and_ends) {
@@ -323,7 +322,8 @@ TEST(raw_program, build_grammar_ties_every_rule_to_the_right_symbols) {
         const shape_type rule = shape_of(c.rule);
         ASSERT_EQ(rule.members.size(), 2u);
         EXPECT_EQ(rule, (shape_type{"selection", std::string(c.name), {rule.members[0], c.other}}));
-        EXPECT_EQ(shape_of(rule.members[0]), (shape_type{"sequence", std::string(c.sequence_name), c.sequence_members}));
+        EXPECT_EQ(shape_of(rule.members[0]),
+                  (shape_type{"sequence", std::string(c.sequence_name), c.sequence_members}));
     }
 }
 

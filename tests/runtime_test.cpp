@@ -127,8 +127,7 @@ TEST(main_program, starts_runs_and_cleans_up_in_order) {
     events.clear();
     const int status = runtime::main_program(recording_units, [] { events.push_back("run"); });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "run", "clean second",
-                                                "clean first"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "run", "clean second", "clean first"}));
 }
 
 // Clean-up that says so on standard error, to show it comes before the report.
@@ -160,10 +159,10 @@ void run_program(std::span<const runtime::unit_type> units, void (*run)()) {
 }
 
 TEST(main_program_death, reports_an_uncaught_failure_after_the_clean_up) {
-    EXPECT_EXIT(run_program(std::span(telling_units).first(1),
-                                      [] { throw runtime::failure_type("access check failed"); }),
-                testing::ExitedWithCode(1),
-                report_of("cleaned first\n", "runtime::failure_type", "Message: access check failed\n"));
+    EXPECT_EXIT(
+        run_program(std::span(telling_units).first(1), [] { throw runtime::failure_type("access check failed"); }),
+        testing::ExitedWithCode(1),
+        report_of("cleaned first\n", "runtime::failure_type", "Message: access check failed\n"));
 }
 
 TEST(main_program_death, cleans_up_only_the_units_that_started) {

@@ -261,8 +261,11 @@ private:
 
     void render_value(fuzz::input_type& in) {
         const value_slot_type& source = pick_value(in);
-        if (const auto* choice = std::get_if<selection::token_type>(&source.value)) check_rendering(*choice, source.model);
-        if (const auto* sequence = std::get_if<sequence::token_type>(&source.value)) check_rendering(*sequence, source.model);
+        if (const auto* choice = std::get_if<selection::token_type>(&source.value)) {
+            check_rendering(*choice, source.model);
+        } else if (const auto* sequence = std::get_if<sequence::token_type>(&source.value)) {
+            check_rendering(*sequence, source.model);
+        }
     }
 
     // A stored composite fetched as a value of its own kind.

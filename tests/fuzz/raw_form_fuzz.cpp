@@ -133,7 +133,7 @@ public:
 private:
     struct slot_type {
         token_access_type ref;
-        selection::token_access_type choice;  // set for a selection symbol held with its own type
+        selection::token_access_type choice;   // set for a selection symbol held with its own type
         sequence::token_access_type sequence;  // the same for a sequence
         int number = null_symbol;
     };

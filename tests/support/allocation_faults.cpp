@@ -24,7 +24,7 @@ namespace {
 enum class mode_type { unread, none, count, only, from };
 
 mode_type mode = mode_type::unread;
-unsigned long chosen = 0;     // K
+unsigned long chosen = 0;  // K
 unsigned long allocations = 0;
 
 void read_choice() {

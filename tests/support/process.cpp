@@ -60,7 +60,7 @@ long stack_used_by(pid_t child) {
     const std::string proc = "/proc/" + std::to_string(child);
     std::istringstream stat(read_file(proc + "/stat"));
     std::string field;
-    for (int i = 1; i <= 28 && stat >> field; ++i) {}  // field 28: the start of the stack
+    for (int i = 1; i <= 28; ++i) stat >> field;  // field 28: the start of the stack
     const unsigned long start = std::stoul(field);
 
     std::istringstream maps(read_file(proc + "/maps"));
@@ -137,8 +137,7 @@ outcome_type launch(const launch_type& launch) {
             out_fd = open("/dev/full", O_WRONLY);
             if (out_fd < 0) fail("open /dev/full");
             break;
-        case output_type::closed:
-            break;
+        case output_type::closed: break;
         case output_type::gone_reader: {
             int ends[2];
             if (pipe(ends) != 0) fail("pipe");

@@ -16,20 +16,20 @@ enum class output_type {
 };
 
 struct launch_type {
-    std::vector<std::string> command;                    // program (searched in PATH), then arguments
+    std::vector<std::string> command;                                    // program (searched in PATH), then arguments
     std::optional<std::vector<std::string>> environment = std::nullopt;  // the caller's when not given
     output_type output = output_type::captured;
     bool close_input = false;
     std::optional<long> file_size_limit = std::nullopt;  // bytes, for every file the child writes
-    bool measure_stack = false;  // trace the child (ptrace) to measure the stack it used
+    bool measure_stack = false;                          // trace the child (ptrace) to measure the stack it used
 };
 
 struct outcome_type {
-    std::string out;      // standard output, when captured
-    std::string err;      // standard error, always captured (through a pipe)
-    int exit_status = -1; // -1 when ended by a signal
+    std::string out;       // standard output, when captured
+    std::string err;       // standard error, always captured (through a pipe)
+    int exit_status = -1;  // -1 when ended by a signal
     int signal = 0;
-    long stack_used = -1; // bytes below the initial stack pointer, with measure_stack
+    long stack_used = -1;  // bytes below the initial stack pointer, with measure_stack
 };
 
 outcome_type launch(const launch_type& launch);
