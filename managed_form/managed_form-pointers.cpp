@@ -44,6 +44,8 @@ void clean_up() noexcept {
 
 std::vector<pointer_type> inspection::entries() {
     std::vector<pointer_type> handles;
+    // A plain loop says it more simply than std::transform would.
+    // cppcheck-suppress useStlAlgorithm
     for (dlls::value_type& entry : store()) handles.push_back(pointer_type(&entry));
     return handles;
 }

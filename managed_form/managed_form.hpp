@@ -44,6 +44,8 @@ public:
     token_type& operator=(token_type&&) noexcept = default;
 
 protected:
+    // By value: the caller's string is moved in.
+    // cppcheck-suppress passedByValue
     explicit token_type(std::string name) noexcept : name_(std::move(name)) {}
 
 private:

@@ -3,7 +3,7 @@
 namespace raw_form::selection {
 
 token_type operator/(raw_form::token_access_type left, raw_form::token_access_type right) {
-    return token_type(std::nullopt, lists::add(right, lists::add(left, {})));
+    return {std::nullopt, lists::add(right, lists::add(left, {}))};
 }
 
 token_type operator||(raw_form::token_access_type left, raw_form::token_access_type right) { return left / right; }

@@ -3,11 +3,11 @@
 namespace raw_form::sequence {
 
 token_type operator&(raw_form::token_access_type left, raw_form::token_access_type right) {
-    return token_type(std::nullopt, lists::add(right, lists::add(left, {})));
+    return {std::nullopt, lists::add(right, lists::add(left, {}))};
 }
 
 token_type operator&(const token_type& left, raw_form::token_access_type right) {
-    return token_type(left.name_text(), lists::add(right, left.list()));
+    return {left.name_text(), lists::add(right, left.list())};
 }
 
 }  // namespace raw_form::sequence

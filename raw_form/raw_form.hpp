@@ -64,10 +64,14 @@ template <class T>
 class access_type {
 public:
     constexpr access_type() noexcept = default;
+    // Implicit, as for a pointer: from the null literal, and from a reference
+    // to a derived kind.
+    // cppcheck-suppress noExplicitConstructor
     constexpr access_type(std::nullptr_t) noexcept {}
 
     template <class U>
         requires std::derived_from<U, T>
+    // cppcheck-suppress noExplicitConstructor
     constexpr access_type(access_type<U> other) noexcept : target_(other.target_) {}
 
     T& operator*() const {
@@ -105,6 +109,8 @@ text_access_type new_text(std::string_view text);
 class text_access_type {
 public:
     constexpr text_access_type() noexcept = default;
+    // Implicit, as for std::optional: std::nullopt is no name.
+    // cppcheck-suppress noExplicitConstructor
     constexpr text_access_type(std::nullopt_t) noexcept {}
 
     constexpr bool is_null() const noexcept { return !text_.has_value(); }
@@ -127,6 +133,7 @@ class token_type {
 public:
     token_type() noexcept = default;
     explicit token_type(text_access_type name) noexcept : name_(name) {}
+    ~token_type() = default;  // not virtual: no symbol is ever destroyed through the root kind
 
     // The symbol's full rendering; for the root kind its name, or "<null>".
     virtual std::string image() const;

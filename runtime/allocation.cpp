@@ -10,6 +10,9 @@
 
 #include "failure.hpp"
 
+// These are the allocation functions: they own what malloc gives.
+// NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
+
 namespace {
 
 // What the standard asks of operator new: try, let the new-handler make
@@ -75,3 +78,5 @@ void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std
 void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
 void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
+
+// NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)

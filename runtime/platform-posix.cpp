@@ -44,7 +44,7 @@ _Unwind_Reason_Code record_frame(_Unwind_Context* context, void* argument) {
     // A return address can lie past the end of a function whose last
     // instruction is a call that never returns; one byte back is inside the
     // call itself.
-    const std::uintptr_t call = before_instruction ? ip : ip - 1;
+    const std::uintptr_t call = before_instruction != 0 ? ip : ip - 1;
     // The unwinder looks a function up by a return address, one byte past.
     const void* function = _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(call + 1));
     walk.frames[walk.filled++] = {call, function};

@@ -94,6 +94,8 @@ std::span<const std::uintptr_t> failing_chain(std::span<const platform::frame_ty
     } else if (const std::type_info* type = abi::__cxa_current_exception_type()) {
         name = demangle(type->name(), storage.name);
         try {
+            // A failure is in flight: __cxa_current_exception_type() said so.
+            // cppcheck-suppress rethrowNoCurrentException
             throw;
         } catch (const std::exception& failure) {
             message = failure.what();

@@ -24,6 +24,8 @@ namespace {
 long allocations_left = -1;
 }  // namespace
 
+// These are allocation functions: they own what malloc gives.
+// NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
 // Out of line, so that the compiler sees allocation functions, not malloc
 // and free, wherever they are called.
 [[gnu::noinline]] void* operator new(std::size_t size) {
@@ -37,6 +39,7 @@ long allocations_left = -1;
 }
 [[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
 [[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+// NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
 
 namespace {
 

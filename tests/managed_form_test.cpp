@@ -77,7 +77,7 @@ TEST_F(managed, clone_keeps_the_dynamic_kind_and_its_fields) {
     const std::unique_ptr<token_type> clone = as_root.clone();
     const token_type& cloned = *clone;
     ASSERT_EQ(typeid(cloned), typeid(selection::token_type));
-    EXPECT_EQ(static_cast<const selection::token_type&>(cloned).list(), original.list());
+    EXPECT_EQ(dynamic_cast<const selection::token_type&>(cloned).list(), original.list());
     EXPECT_EQ(clone->image(), "a | a");
 }
 
@@ -99,7 +99,7 @@ TEST_F(managed, store_keeps_copies_behind_stable_handles) {
     EXPECT_NE(first, twin);
     for (int i = 0; i < 1000; ++i) new_pointer(+"filler"sv);
     EXPECT_EQ(image_at(first), "EOF");
-    EXPECT_EQ(pointers::inspection::entries().size(), 1002u);
+    EXPECT_EQ(pointers::inspection::entries().size(), 1002U);
     EXPECT_EQ(pointers::inspection::entries().front(), first);
 }
 
@@ -120,7 +120,7 @@ TEST_F(managed, replacement_reaches_every_handle_and_copies_stay_independent) {
     EXPECT_EQ(element(p)->name(), "R");
     replace_element(p, p);
     EXPECT_EQ(element(p)->name(), "R");
-    EXPECT_EQ(pointers::inspection::entries().size(), 3u);
+    EXPECT_EQ(pointers::inspection::entries().size(), 3U);
 }
 
 TEST_F(managed, empty_handles_are_refused_and_change_nothing) {
@@ -132,7 +132,7 @@ TEST_F(managed, empty_handles_are_refused_and_change_nothing) {
     expect_failure<pointers::no_element_error_type>([&] { replace_element(x, {}); }, "Position cursor has no element");
     expect_failure<pointers::no_element_error_type>([&] { (void)(pointer_type() & x); },
                                                     "Position cursor has no element");
-    EXPECT_EQ(pointers::inspection::entries().size(), 1u);
+    EXPECT_EQ(pointers::inspection::entries().size(), 1U);
     EXPECT_EQ(image_at(x), "x");
 }
 
@@ -148,7 +148,7 @@ TEST_F(managed, lists_hold_handles_by_value) {
         walked.push_back(lists::element(position));
     }
     EXPECT_EQ(walked, (std::vector{a, b, a}));
-    EXPECT_EQ(pointers::inspection::entries().size(), 2u);
+    EXPECT_EQ(pointers::inspection::entries().size(), 2U);
     const lists::position_type none = lists::first(lists::list());
     EXPECT_FALSE(lists::has_element(none));
     EXPECT_FALSE(lists::has_element(lists::next(none)));
@@ -215,7 +215,7 @@ TEST_F(managed, an_empty_member_handle_fails_when_rendered) {
     const pointer_type a = new_pointer(+"a"sv);
     const selection::token_type value = a / pointer_type();
     expect_failure<pointers::no_element_error_type>([&] { (void)value.image(); }, "Position cursor has no element");
-    EXPECT_EQ((a & pointer_type()).list().size(), 2u);
+    EXPECT_EQ((a & pointer_type()).list().size(), 2U);
 }
 
 TEST_F(managed, null_selection_exists_only_while_its_unit_runs) {
@@ -231,7 +231,7 @@ TEST_F(managed, alternatives_never_look_through_their_handles) {
     EXPECT_EQ((stored / a).list(), (lists::list{stored, a}));  // one member, not merged
     EXPECT_EQ((pointer_type() / a).list(), (lists::list{pointer_type(), a}));
     EXPECT_EQ((a / pointer_type()).list(), (lists::list{a, pointer_type()}));
-    EXPECT_EQ(pointers::inspection::entries().size(), 3u);
+    EXPECT_EQ(pointers::inspection::entries().size(), 3U);
 }
 
 // A symbol kind of the test's own, whose copies in the store say when they
@@ -262,7 +262,7 @@ TEST(managed_store, clean_up_destroys_every_symbol_once_from_first_to_last) {
     EXPECT_THROW((void)pointers::inspection::entries(), std::bad_optional_access);  // the store is gone
     EXPECT_THROW((void)new_pointer(+"x"sv), std::bad_optional_access);
     pointers::clean_up();  // a second time: nothing left to destroy
-    EXPECT_EQ(destroyed.size(), 4u);
+    EXPECT_EQ(destroyed.size(), 4U);
 }
 
 // What the store holds once the program has written its listing.
@@ -315,6 +315,8 @@ TEST_F(managed, run_writes_the_listing_with_the_store_as_it_was_built) {
         std::vector<int> numbers;
         if (members != nullptr) {
             for (const pointer_type member : *members) {
+                // A plain loop says it more simply than std::transform would.
+                // cppcheck-suppress useStlAlgorithm
                 numbers.push_back(
                     static_cast<int>(std::find(entries.begin(), entries.end(), member) - entries.begin()) + 1);
             }

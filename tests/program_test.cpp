@@ -36,7 +36,8 @@ const std::regex out_of_memory_report = report_of("std::bad_alloc", "std::bad_al
 bool tool_exists(const std::string& tool) { return launch({{"sh", "-c", "command -v " + tool}}).exit_status == 0; }
 
 struct program_case {
-    const char* path;         // the program as shipped
+    const char* path;  // the program as shipped
+    // cppcheck-suppress unusedStructMember ; read through GetParam()
     const char* faults_path;  // its test build with failing allocations; empty when not built
 };
 
@@ -44,7 +45,7 @@ void PrintTo(const program_case& program, std::ostream* out) { *out << program.p
 
 class program : public testing::TestWithParam<program_case> {
 protected:
-    std::string path() const { return GetParam().path; }
+    static std::string path() { return GetParam().path; }
 };
 
 TEST_P(program, writes_exactly_the_listing_and_nothing_else) {
@@ -66,7 +67,7 @@ TEST_P(program, writes_exactly_the_listing_and_nothing_else) {
         SCOPED_TRACE(c.name);
         const outcome_type outcome = launch(c.launch);
         EXPECT_EQ(outcome.out, listing);
-        EXPECT_EQ(outcome.out.size(), 71u);
+        EXPECT_EQ(outcome.out.size(), 71U);
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.exit_status, 0);
     }

@@ -143,6 +143,8 @@ struct composites_type {
 
 composites_type composites_of(const std::vector<token_access_type>& members) {
     lists::list_type list;
+    // Built the way the program builds chains: each add() assigned back.
+    // cppcheck-suppress useStlAlgorithm
     for (const auto& member : members) list = lists::add(member, list);
     return {raw_form::allocate<sequence::token_type>(raw_form::new_text("S"), list),
             raw_form::allocate<selection::token_type>(raw_form::new_text("A"), list)};
@@ -163,11 +165,11 @@ TEST(raw_composite, renders_member_names_between_separators) {
         {{a, unnamed, c}, "A <null> C", "A | <null> | C"},
         {{a, empty, c}, "A  C", "A |  | C"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.selection);
-        const auto [sequence, selection] = composites_of(c.members);
-        EXPECT_EQ(sequence->image(), c.sequence);
-        EXPECT_EQ(selection->image(), c.selection);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.selection);
+        const auto [sequence, selection] = composites_of(row.members);
+        EXPECT_EQ(sequence->image(), row.sequence);
+        EXPECT_EQ(selection->image(), row.selection);
         EXPECT_EQ(sequence->name(), "S");
         EXPECT_EQ(selection->name(), "A");
     }
@@ -320,7 +322,7 @@ TEST(raw_program, build_grammar_ties_every_rule_to_the_right_symbols) {
     for (const auto& c : rules) {
         SCOPED_TRACE(c.name);
         const shape_type rule = shape_of(c.rule);
-        ASSERT_EQ(rule.members.size(), 2u);
+        ASSERT_EQ(rule.members.size(), 2U);
         EXPECT_EQ(rule, (shape_type{"selection", std::string(c.name), {rule.members[0], c.other}}));
         EXPECT_EQ(shape_of(rule.members[0]),
                   (shape_type{"sequence", std::string(c.sequence_name), c.sequence_members}));

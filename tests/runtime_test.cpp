@@ -119,13 +119,13 @@ TEST(write_report, carries_a_message_longer_than_its_buffer) {
 std::vector<std::string> events;
 
 const runtime::unit_type recording_units[] = {
-    {[] { events.push_back("start first"); }, []() noexcept { events.push_back("clean first"); }},
-    {[] { events.push_back("start second"); }, []() noexcept { events.push_back("clean second"); }},
+    {[] { events.emplace_back("start first"); }, []() noexcept { events.emplace_back("clean first"); }},
+    {[] { events.emplace_back("start second"); }, []() noexcept { events.emplace_back("clean second"); }},
 };
 
 TEST(main_program, starts_runs_and_cleans_up_in_order) {
     events.clear();
-    const int status = runtime::main_program(recording_units, [] { events.push_back("run"); });
+    const int status = runtime::main_program(recording_units, [] { events.emplace_back("run"); });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "run", "clean second", "clean first"}));
 }

@@ -153,8 +153,8 @@ private:
         for (std::size_t i = 0; i < symbol.members.size(); ++i) {
             if (symbol.members[i] == no_entry) return std::nullopt;
             if (i != 0) text += separator;
-            const std::string& name = store_[static_cast<std::size_t>(symbol.members[i])].name;
-            text += name.empty() ? "<null>" : name;
+            const std::string& member_name = store_[static_cast<std::size_t>(symbol.members[i])].name;
+            text += member_name.empty() ? "<null>" : member_name;
         }
         return text;
     }
@@ -168,8 +168,8 @@ private:
     }
 
     void store_terminal(fuzz::input_type& in) {
-        const std::string name = in.name();
-        add_entry(pointers::new_pointer(+name), {kind_type::terminal, name, {}});
+        const std::string text = in.name();
+        add_entry(pointers::new_pointer(+text), {kind_type::terminal, text, {}});
     }
 
     void store_placeholder() {
@@ -215,13 +215,13 @@ private:
 
     void name(fuzz::input_type& in) {
         const value_slot_type& source = pick_value(in);
-        const std::string name = in.name();
+        const std::string text = in.name();
         model_symbol_type want = source.model;
-        want.name = name;
+        want.name = text;
         if (const auto* choice = std::get_if<selection::token_type>(&source.value)) {
-            add_entry(*choice + name, want);
+            add_entry(*choice + text, want);
         } else if (const auto* sequence = std::get_if<sequence::token_type>(&source.value)) {
-            add_entry(*sequence + name, want);
+            add_entry(*sequence + text, want);
         }
     }
 
@@ -295,6 +295,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (!in.empty()) harness.step(in);
         harness.check_store();
     }
-    for (auto unit = units.rbegin(); unit != units.rend(); ++unit) unit->clean_up();
+    for (std::size_t i = units.size(); i-- > 0;) units[i].clean_up();
     return 0;
 }

@@ -89,6 +89,8 @@ failure_kind outcome_of(Action action) {
         action();
     } catch (const runtime::failure_type& failure) {
         for (const failure_kind kind : {failure_kind::access, failure_kind::tag, failure_kind::extension}) {
+            // A plain loop says it more simply than std::find_if would.
+            // cppcheck-suppress useStlAlgorithm
             if (failure.what() == message_of(kind)) return kind;
         }
         check(false, "unknown failure", failure.what());
@@ -183,8 +185,8 @@ private:
     }
 
     void make_terminal(fuzz::input_type& in) {
-        const std::string name = in.name();
-        add_symbol({+std::string_view(name), {}, {}}, {kind_type::terminal, name, {}});
+        const std::string text = in.name();
+        add_symbol({+std::string_view(text), {}, {}}, {kind_type::terminal, text, {}});
     }
 
     void make_rule_symbol(fuzz::input_type& in) {
@@ -273,14 +275,14 @@ private:
 
     void name(fuzz::input_type& in) {
         const value_slot_type& source = pick_value(in);
-        const std::string name = in.name();
-        const model_symbol_type model{source.model.kind, name, source.model.list};
+        const std::string text = in.name();
+        const model_symbol_type model{source.model.kind, text, source.model.list};
         if (const auto* choice = std::get_if<selection::token_type>(&source.value)) {
-            const selection::token_access_type named = *choice + name;
+            const selection::token_access_type named = *choice + text;
             check(selection::copy(named) == named, "copy gives the same reference");
             add_symbol({named, named, {}}, model);
         } else if (const auto* sequence = std::get_if<sequence::token_type>(&source.value)) {
-            const sequence::token_access_type named = *sequence + name;
+            const sequence::token_access_type named = *sequence + text;
             check(sequence::copy(named) == named, "copy gives the same reference");
             add_symbol({named, {}, named}, model);
         }

@@ -27,11 +27,9 @@ int main(int argc, char** argv) {
     int replayed = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path path(argv[i]);
-        std::vector<std::filesystem::path> files;
+        std::vector<std::filesystem::path> files{path};
         if (std::filesystem::is_directory(path)) {
-            for (const auto& entry : std::filesystem::directory_iterator(path)) files.push_back(entry.path());
-        } else {
-            files.push_back(path);
+            files.assign(std::filesystem::directory_iterator(path), std::filesystem::directory_iterator());
         }
         for (const auto& file : files) {
             if (replay(file) != 0) return 1;

@@ -57,7 +57,7 @@ void* take(std::size_t size, std::size_t alignment) {
         return nullptr;
     }
     alignment = alignment < header ? header : alignment;
-    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(arena.data());
+    const auto base = reinterpret_cast<std::uintptr_t>(arena.data());
     std::uintptr_t start = (base + used + header + alignment - 1) / alignment * alignment;
     if (size > arena.size() || start + size > base + arena.size()) {
         errno = ENOMEM;
@@ -69,7 +69,7 @@ void* take(std::size_t size, std::size_t alignment) {
 }
 
 std::size_t size_of(const void* memory) {
-    std::size_t size;
+    std::size_t size = 0;
     std::memcpy(&size, static_cast<const std::byte*>(memory) - header, sizeof size);
     return size;
 }
@@ -93,6 +93,10 @@ std::size_t size_of(const void* memory) {
 
 }  // namespace
 
+// These are the allocation functions: they own what they hand out. The C
+// library declares them with parameter names reserved to it.
+// NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" {
 
 void* malloc(std::size_t size) { return take(size, header); }
@@ -131,3 +135,5 @@ int posix_memalign(void** memory, std::size_t alignment, std::size_t size) {
 std::size_t malloc_usable_size(void* memory) { return memory == nullptr ? 0 : size_of(memory); }
 
 }  // extern "C"
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
+// NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)

@@ -12,7 +12,7 @@
 namespace test_support {
 
 redirected_file_type::redirected_file_type(int fd, const char* target) : fd_(fd), saved_(dup(fd)) {
-    int opened;
+    int opened = 0;
     if (target != nullptr) {
         opened = open(target, O_WRONLY);
     } else {

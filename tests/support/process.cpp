@@ -15,14 +15,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace test_support {
 
 namespace {
 
 std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    // A plain loop says it more simply than std::transform would.
+    // cppcheck-suppress useStlAlgorithm
     for (std::string& text : texts) pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
@@ -104,33 +105,16 @@ int trace_to_end(pid_t child, long& stack_used) {
     }
 }
 
-}  // namespace
-
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-outcome_type launch(const launch_type& launch) {
-    std::vector<std::string> command = launch.command;
-    std::vector<char*> argv = pointers_to(command);
-    std::vector<std::string> environment;
-    std::vector<char*> envp;
-    if (launch.environment) {
-        environment = *launch.environment;
-        envp = pointers_to(environment);
-    }
-
-    std::string out_path;
+// The file the child's standard output goes to, as `output` asks; -1 for
+// none. A captured output's file is named in `path`.
+int open_output(output_type output, std::string& path) {
     int out_fd = -1;
-    switch (launch.output) {
+    switch (output) {
         case output_type::captured: {
             char name[] = "/tmp/program-output-XXXXXX";
             out_fd = mkstemp(name);
             if (out_fd < 0) fail("mkstemp");
-            out_path = name;
+            path = name;
             break;
         }
         case output_type::full_device:
@@ -146,6 +130,32 @@ outcome_type launch(const launch_type& launch) {
             break;
         }
     }
+    return out_fd;
+}
+
+}  // namespace
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+outcome_type launch(const launch_type& launch) {
+    std::vector<std::string> command = launch.command;
+    std::vector<char*> argv = pointers_to(command);
+    // The texts must outlive the pointers to them, until exec.
+    // cppcheck-suppress variableScope
+    std::vector<std::string> environment;
+    std::vector<char*> envp;
+    if (launch.environment) {
+        environment = *launch.environment;
+        envp = pointers_to(environment);
+    }
+
+    std::string out_path;
+    const int out_fd = open_output(launch.output, out_path);
     int err_pipe[2];
     if (pipe2(err_pipe, O_CLOEXEC) != 0) fail("pipe");
 
@@ -163,7 +173,7 @@ outcome_type launch(const launch_type& launch) {
     int status = 0;
     if (launch.measure_stack) status = trace_to_end(child, outcome.stack_used);
     char buffer[4096];
-    ssize_t count;
+    ssize_t count = 0;
     while ((count = read(err_pipe[0], buffer, sizeof buffer)) != 0) {
         if (count < 0) {
             if (errno == EINTR) continue;

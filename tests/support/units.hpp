@@ -2,6 +2,7 @@
 // reverse order at its end, as main_program does around run().
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "runtime/program.hpp"
@@ -14,7 +15,7 @@ public:
         for (const auto& unit : units_) unit.start_up();
     }
     ~started_units_type() {
-        for (auto unit = units_.rbegin(); unit != units_.rend(); ++unit) unit->clean_up();
+        for (std::size_t i = units_.size(); i-- > 0;) units_[i].clean_up();
     }
     started_units_type(const started_units_type&) = delete;
     started_units_type& operator=(const started_units_type&) = delete;
