@@ -49,6 +49,8 @@ struct raising_type {
 // The record of the failure being raised, or null.
 const raising_type* current_raising() noexcept;
 
+// Keeps the record of one failure for the length of raise(); raise() alone
+// makes one.
 class raising_scope_type {
 public:
     raising_scope_type(const std::exception& failure, const void* return_address) noexcept;
