@@ -75,6 +75,12 @@ public:
         return pointers::new_pointer(Kind(std::string(name), left.list_));
     }
 
+    // The same for a value that is not used again: its members move into
+    // the store.
+    friend pointers::pointer_type operator+(Kind&& left, std::string_view name) {
+        return pointers::new_pointer(Kind(std::string(name), std::move(left.list_)));
+    }
+
 protected:
     composite_type(std::string name, lists::list members) : token_type(std::move(name)), list_(std::move(members)) {}
 

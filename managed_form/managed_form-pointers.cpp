@@ -14,10 +14,13 @@ dlls& store() { return all_pointers.value(); }
 
 }  // namespace
 
-pointer_type new_pointer(const token_type& element) {
+pointer_type new_pointer(const token_type& element) { return detail::new_entry(element.clone()); }
+
+pointer_type detail::new_entry(std::unique_ptr<token_type> element) {
     dlls& symbols = store();
-    // The copy is made before the entry; if either fails, nothing changes.
-    symbols.push_back(element.clone());
+    // The symbol exists before the entry; if the entry cannot be had, the
+    // symbol is destroyed and nothing changes.
+    symbols.push_back(std::move(element));
     return pointer_type(&symbols.back());
 }
 

@@ -11,8 +11,11 @@
 // One thread only: nothing here is locked.
 #pragma once
 
+#include <concepts>
 #include <list>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "managed_form/managed_form.hpp"
@@ -31,6 +34,11 @@ using dlls = std::list<std::unique_ptr<token_type>>;
 
 class pointer_type;
 
+namespace detail {
+// Stores `element`, which must hold a symbol, in a new last entry.
+pointer_type new_entry(std::unique_ptr<token_type> element);
+}  // namespace detail
+
 namespace inspection {
 // For tests only: a handle to every entry, in the order they were appended.
 std::vector<pointer_type> entries();
@@ -45,7 +53,7 @@ public:
     friend bool operator==(const pointer_type&, const pointer_type&) noexcept = default;
 
 private:
-    friend pointer_type new_pointer(const token_type&);
+    friend pointer_type detail::new_entry(std::unique_ptr<token_type>);
     friend const token_type& constant_reference(pointer_type);
     friend void replace_element(pointer_type, pointer_type);
     friend std::vector<pointer_type> inspection::entries();
@@ -57,6 +65,14 @@ private:
 
 // Stores a copy of `element`, of its dynamic kind, in a new last entry.
 pointer_type new_pointer(const token_type& element);
+
+// Stores `element` itself in a new last entry: a value of a final kind,
+// whose dynamic kind is its static one, is moved in, not copied.
+template <class Kind>
+    requires std::is_final_v<Kind> && std::derived_from<Kind, token_type>
+pointer_type new_pointer(Kind&& element) {
+    return detail::new_entry(std::make_unique<Kind>(std::move(element)));
+}
 
 // A copy of the symbol stored behind `pointer` now, owned by the caller.
 std::unique_ptr<token_type> element(pointer_type pointer);

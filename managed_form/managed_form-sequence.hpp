@@ -26,4 +26,7 @@ token_type operator&(pointers::pointer_type left, pointers::pointer_type right);
 // A copy of `left`, its name and members, with `right` appended.
 token_type operator&(const token_type& left, pointers::pointer_type right);
 
+// `left` itself with `right` appended: a chain of `&` builds one list.
+token_type operator&(token_type&& left, pointers::pointer_type right);
+
 }  // namespace managed_form::sequence

@@ -1,5 +1,6 @@
 // The store when memory runs out: every allocation an operation makes is
 // made to fail in turn, and the store must keep its entries and symbols.
+// And what composing costs, counted in allocations.
 //
 // This test binary replaces the global operator new, so it stands alone.
 #include <cstdlib>
@@ -22,6 +23,7 @@
 namespace {
 // How many allocations succeed before one fails; negative: none fails.
 long allocations_left = -1;
+long allocations_made = 0;
 }  // namespace
 
 // These are allocation functions: they own what malloc gives.
@@ -34,6 +36,7 @@ long allocations_left = -1;
         throw std::bad_alloc();
     }
     if (allocations_left > 0) --allocations_left;
+    ++allocations_made;
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
@@ -112,6 +115,35 @@ TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_as_it_was) {
         }
         EXPECT_GT(failures, 0) << "the operation allocated nothing";
     }
+}
+
+// The allocations `make` makes.
+template <class Make>
+long allocations_of(Make make) {
+    const long before = allocations_made;
+    make();
+    return allocations_made - before;
+}
+
+TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {
+    const test_support::started_units_type units(managed_form::run::units());
+    const pointer_type a = pointers::new_pointer(+"a"sv);
+    constexpr long members = 200;
+    // One list node a member, one symbol and one entry: no member list is
+    // copied as the chain grows.
+    const long made = allocations_of([&] {
+        managed_form::sequence::token_type chain = a & a;
+        for (long i = 2; i < members; ++i) chain = std::move(chain) & a;
+        (void)(std::move(chain) + "S");
+    });
+    EXPECT_EQ(made, members + 2);
+}
+
+TEST(composition_cost, a_named_alternative_set_is_its_entry_symbol_and_members) {
+    const test_support::started_units_type units(managed_form::run::units());
+    const pointer_type a = pointers::new_pointer(+"a"sv);
+    EXPECT_EQ(allocations_of([&] { (void)((a / a) + "A"); }), 4);
+    EXPECT_EQ(allocations_of([&] { (void)(((a & a) & a) + "S"); }), 5);
 }
 
 }  // namespace
