@@ -66,10 +66,13 @@ private:
 // Stores a copy of `element`, of its dynamic kind, in a new last entry.
 pointer_type new_pointer(const token_type& element);
 
-// Stores `element` itself in a new last entry: a value of a final kind,
-// whose dynamic kind is its static one, is moved in, not copied.
+// A symbol kind that nothing derives from: a value's dynamic kind is then
+// its static one.
 template <class Kind>
-    requires std::is_final_v<Kind> && std::derived_from<Kind, token_type>
+concept final_kind = std::is_final_v<Kind> && std::derived_from<Kind, token_type>;
+
+// Stores `element` itself in a new last entry: moved in, not copied.
+template <final_kind Kind>
 pointer_type new_pointer(Kind&& element) {
     return detail::new_entry(std::make_unique<Kind>(std::move(element)));
 }
