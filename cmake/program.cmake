@@ -1,5 +1,24 @@
 # One of the two programs: its units as a library that the program and the
 # tests link, and the program itself from main.cpp.
+#
+# With GRAMMAR_FORMS_STATIC the programs are linked statically: a process
+# that loads no shared library starts in a fraction of the instructions.
+# Where the toolchain cannot link so, they are linked dynamically.
+option(GRAMMAR_FORMS_STATIC "Link the programs statically" OFF)
+set(GRAMMAR_FORMS_LINK_STATIC OFF)
+if(GRAMMAR_FORMS_STATIC)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static)
+  check_cxx_source_compiles("#include <string>
+    int main(int count, char**) { return static_cast<int>(std::string(count, 'x').size()); }"
+    GRAMMAR_FORMS_CAN_LINK_STATICALLY)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(GRAMMAR_FORMS_CAN_LINK_STATICALLY)
+    set(GRAMMAR_FORMS_LINK_STATIC ON)
+  else()
+    message(STATUS "The toolchain cannot link statically: the programs are linked dynamically")
+  endif()
+endif()
 function(grammar_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "UNITS")
   add_library(${name} STATIC ${arg_UNITS})
@@ -17,4 +36,7 @@ function(grammar_program_executable target form)
   project_options(${target})
   # main keeps a frame of its own, so a traceback ends at it.
   target_compile_options(${target} PRIVATE -fno-optimize-sibling-calls)
+  if(GRAMMAR_FORMS_LINK_STATIC)
+    target_link_options(${target} PRIVATE -static)
+  endif()
 endfunction()

@@ -210,6 +210,8 @@ TEST_P(program, a_failing_run_needs_no_more_stack_than_a_normal_one) {
 
 TEST_P(program, valgrind_finds_no_error) {
     if (test_support::sanitized) GTEST_SKIP() << "valgrind cannot run a sanitized program";
+    if (PROGRAMS_LINKED_STATICALLY)
+        GTEST_SKIP() << "valgrind cannot follow the heap of a static program: see the debug preset";
     if (!tool_exists("valgrind")) GTEST_SKIP() << "valgrind is not installed";
     const outcome_type outcome =
         launch({{"valgrind", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all", path()}});

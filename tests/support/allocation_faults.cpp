@@ -3,6 +3,11 @@
 // library's allocator for every caller: the program, the C++ run-time (its
 // start-up reserve for exceptions included) and the C library itself.
 //
+// Counting starts with the constructors, the C++ run-time's first among
+// them: in a static program the C library's own start-up allocates before,
+// and ends the process there when it cannot, with nothing any program could
+// do about it.
+//
 // The test chooses through the environment, read at the first allocation:
 //   ALLOCATION_FAULT=count    at exit, "allocations: N" goes to standard error
 //   ALLOCATION_FAULT=only:K   the K-th allocation fails, every other succeeds
@@ -23,6 +28,7 @@ namespace {
 
 enum class mode_type { unread, none, count, only, from };
 
+bool armed = false;  // from the constructors on
 mode_type mode = mode_type::unread;
 unsigned long chosen = 0;  // K
 unsigned long allocations = 0;
@@ -42,6 +48,7 @@ void read_choice() {
 
 // Whether the allocation now being made is to fail.
 bool next_fails() {
+    if (!armed) return false;
     if (mode == mode_type::unread) read_choice();
     ++allocations;
     return (mode == mode_type::only && allocations == chosen) || (mode == mode_type::from && allocations >= chosen);
@@ -73,6 +80,10 @@ std::size_t size_of(const void* memory) {
     std::memcpy(&size, static_cast<const std::byte*>(memory) - header, sizeof size);
     return size;
 }
+
+// The earliest priority a program may take: before every constructor of the
+// C++ run-time.
+[[gnu::constructor(101)]] void arm() { armed = true; }
 
 [[gnu::destructor]] void tell_count() {
     if (mode != mode_type::count) return;
