@@ -37,6 +37,8 @@ function(grammar_program_executable target form)
   # main keeps a frame of its own, so a traceback ends at it.
   target_compile_options(${target} PRIVATE -fno-optimize-sibling-calls)
   if(GRAMMAR_FORMS_LINK_STATIC)
+    # A static program is position-dependent without being told.
+    set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE)
     target_link_options(${target} PRIVATE -static)
   endif()
 endfunction()

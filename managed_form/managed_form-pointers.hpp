@@ -74,7 +74,7 @@ concept final_kind = std::is_final_v<Kind> && std::derived_from<Kind, token_type
 // Stores `element` itself in a new last entry: moved in, not copied.
 template <final_kind Kind>
 pointer_type new_pointer(Kind&& element) {
-    return detail::new_entry(std::make_unique<Kind>(std::move(element)));
+    return detail::new_entry(std::make_unique<Kind>(std::forward<Kind>(element)));
 }
 
 // A copy of the symbol stored behind `pointer` now, owned by the caller.

@@ -1,0 +1,17 @@
+/* The limit for start-up: the least program that writes the listing, five
+   write calls in a static binary. */
+#include <unistd.h>
+
+static const char *const lines[] = {
+    "Grammar:\n", "L := E EOF\n", "E := T + E | T\n", "T := F * T | F\n", "F := ( E ) | integer\n",
+};
+
+int main(void) {
+    for (int i = 0; i < 5; ++i) {
+        const char *line = lines[i];
+        unsigned long length = 0;
+        while (line[length] != '\0') ++length;
+        if (write(1, line, length) != (long)length) return 1;
+    }
+    return 0;
+}
