@@ -116,7 +116,7 @@ void baseline_sequence(benchmark::State& state) {
 // A named set: the record that names a chain of two members.
 struct named_set_type {
     // cppcheck-suppress unusedStructMember ; it names the set, as a symbol's name does, and nothing reads it here
-    const std::string* name;
+    const std::string* name = nullptr;
     chain_type members;
 };
 

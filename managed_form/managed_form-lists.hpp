@@ -2,11 +2,13 @@
 //
 // A list holds handles by value: copying it copies the handles, never the
 // symbols they designate, and the store gets no new entry. A position walks
-// a list the way the composite kinds read their members.
+// a list the way the composite kinds read their members. The lists of the
+// composite kinds are in the store's memory.
 #pragma once
 
 #include <list>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,7 +18,7 @@
 
 namespace managed_form::lists {
 
-using list = std::list<pointers::pointer_type>;
+using list = std::pmr::list<pointers::pointer_type>;
 
 // A place in a list: at one of its handles, or at no handle.
 class position_type {
@@ -59,11 +61,18 @@ std::string join_names(const list& members, std::string_view separator);
 template <class Kind>
 class composite_type : public token_type {
 public:
-    composite_type() = default;  // no name, no members
+    composite_type() : list_(&pointers::memory()) {}  // no name, no members
+
+    // A copy's members are in the store's memory, wherever the original's are.
+    composite_type(const composite_type& other) : token_type(other), list_(other.list_, &pointers::memory()) {}
+    composite_type(composite_type&&) noexcept = default;
+    composite_type& operator=(const composite_type&) = default;
+    composite_type& operator=(composite_type&&) noexcept = default;
+    ~composite_type() override = default;
 
     std::string image() const override { return join_names(list_, Kind::separator); }
-    std::unique_ptr<token_type> clone() const override {
-        return std::make_unique<Kind>(static_cast<const Kind&>(*this));
+    symbol_pointer_type clone(std::pmr::memory_resource& memory) const override {
+        return make_symbol<Kind>(memory, static_cast<const Kind&>(*this));
     }
 
     const lists::list& list() const noexcept { return list_; }
@@ -82,7 +91,8 @@ public:
     }
 
 protected:
-    composite_type(std::string name, lists::list members) : token_type(std::move(name)), list_(std::move(members)) {}
+    composite_type(std::string name, lists::list members)
+        : token_type(std::move(name)), list_(std::move(members), &pointers::memory()) {}
 
 private:
     lists::list list_;

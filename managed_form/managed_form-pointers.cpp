@@ -1,30 +1,69 @@
 #include "managed_form/managed_form-pointers.hpp"
 
+#include <array>
 #include <optional>
 
 namespace managed_form::pointers {
 
 namespace {
 
+// Room for a grammar of a few dozen symbols before the store's memory asks
+// for more. Static, so that starting the store costs nothing for it.
+alignas(std::max_align_t) constinit std::array<std::byte, 8192> in_place{};
+
+// The store's memory: a monotonic resource that starts in `in_place` and
+// asks the default resource of its start-up for more when it needs it. It
+// counts what it hands out.
+class store_memory_type final : public std::pmr::memory_resource {
+public:
+    store_memory_type() = default;
+    store_memory_type(const store_memory_type&) = delete;
+    store_memory_type& operator=(const store_memory_type&) = delete;
+    ~store_memory_type() override = default;
+
+    std::size_t allocations() const noexcept { return allocations_; }
+
+private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        void* taken = monotonic_.allocate(bytes, alignment);
+        ++allocations_;
+        return taken;
+    }
+    void do_deallocate(void* given, std::size_t bytes, std::size_t alignment) override {
+        monotonic_.deallocate(given, bytes, alignment);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::pmr::monotonic_buffer_resource monotonic_{in_place.data(), in_place.size()};
+    std::size_t allocations_ = 0;
+};
+
+struct store_type {
+    store_memory_type memory;
+    dlls all_pointers{&memory};  // destroyed before its memory
+};
+
 // Exists from the unit's start-up to its clean-up; value() refuses any use
 // outside that time.
-constinit std::optional<dlls> all_pointers;
+constinit std::optional<store_type> store;
 
-dlls& store() { return all_pointers.value(); }
+dlls& entries() { return store.value().all_pointers; }
 
 }  // namespace
 
-pointer_type new_pointer(const token_type& element) { return detail::new_entry(element.clone()); }
+std::pmr::memory_resource& memory() { return store.value().memory; }
 
-pointer_type detail::new_entry(std::unique_ptr<token_type> element) {
-    dlls& symbols = store();
+pointer_type new_pointer(const token_type& element) { return detail::new_entry(element.clone(memory())); }
+
+pointer_type detail::new_entry(symbol_pointer_type element) {
+    dlls& symbols = entries();
     // The symbol exists before the entry; if the entry cannot be had, the
     // symbol is destroyed and nothing changes.
     symbols.push_back(std::move(element));
     return pointer_type(&symbols.back());
 }
 
-std::unique_ptr<token_type> element(pointer_type pointer) { return constant_reference(pointer).clone(); }
+symbol_pointer_type element(pointer_type pointer) { return constant_reference(pointer).clone(memory()); }
 
 const token_type& constant_reference(pointer_type pointer) {
     if (pointer.entry_ == nullptr) runtime::raise(no_element_error_type());
@@ -32,25 +71,28 @@ const token_type& constant_reference(pointer_type pointer) {
 }
 
 void replace_element(pointer_type pointer, pointer_type new_value) {
-    std::unique_ptr<token_type> copy = element(new_value);
+    symbol_pointer_type copy = element(new_value);
     if (pointer.entry_ == nullptr) runtime::raise(no_element_error_type());
     *pointer.entry_ = std::move(copy);
 }
 
-void start_up() { all_pointers.emplace(); }
+void start_up() { store.emplace(); }
 
 void clean_up() noexcept {
-    if (!all_pointers) return;
-    while (!all_pointers->empty()) all_pointers->pop_front();
-    all_pointers.reset();
+    if (!store) return;
+    dlls& symbols = store->all_pointers;
+    while (!symbols.empty()) symbols.pop_front();
+    store.reset();
 }
 
 std::vector<pointer_type> inspection::entries() {
     std::vector<pointer_type> handles;
     // A plain loop says it more simply than std::transform would.
     // cppcheck-suppress useStlAlgorithm
-    for (dlls::value_type& entry : store()) handles.push_back(pointer_type(&entry));
+    for (dlls::value_type& entry : pointers::entries()) handles.push_back(pointer_type(&entry));
     return handles;
 }
+
+std::size_t inspection::allocations() noexcept { return store ? store->memory.allocations() : 0; }
 
 }  // namespace managed_form::pointers

@@ -8,12 +8,19 @@
 // new symbol. Handles own nothing. Every operation either completes or, when
 // it fails (memory running out included), leaves the store as it was.
 //
+// The store has memory of its own, from which its entries, its symbols and
+// every member list are allocated, one by one; it only grows, and is
+// released whole with the store. A copy handed out by element() and every
+// composite value live in it too, so none may outlive the store.
+//
 // One thread only: nothing here is locked.
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <list>
 #include <memory>
+#include <memory_resource>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -30,18 +37,24 @@ public:
 };
 
 // The store's kind of list: each entry owns one symbol of any kind.
-using dlls = std::list<std::unique_ptr<token_type>>;
+using dlls = std::pmr::list<symbol_pointer_type>;
 
 class pointer_type;
 
+// The store's memory; it exists from the unit's start-up to its clean-up.
+std::pmr::memory_resource& memory();
+
 namespace detail {
-// Stores `element`, which must hold a symbol, in a new last entry.
-pointer_type new_entry(std::unique_ptr<token_type> element);
+// Stores `element`, which must hold a symbol made in memory(), in a new
+// last entry.
+pointer_type new_entry(symbol_pointer_type element);
 }  // namespace detail
 
 namespace inspection {
 // For tests only: a handle to every entry, in the order they were appended.
 std::vector<pointer_type> entries();
+// For tests and benchmarks: how many allocations memory() has made.
+std::size_t allocations() noexcept;
 }  // namespace inspection
 
 // A handle: designates one entry of the store, or nothing (the default).
@@ -53,7 +66,7 @@ public:
     friend bool operator==(const pointer_type&, const pointer_type&) noexcept = default;
 
 private:
-    friend pointer_type detail::new_entry(std::unique_ptr<token_type>);
+    friend pointer_type detail::new_entry(symbol_pointer_type);
     friend const token_type& constant_reference(pointer_type);
     friend void replace_element(pointer_type, pointer_type);
     friend std::vector<pointer_type> inspection::entries();
@@ -74,11 +87,11 @@ concept final_kind = std::is_final_v<Kind> && std::derived_from<Kind, token_type
 // Stores `element` itself in a new last entry: moved in, not copied.
 template <final_kind Kind>
 pointer_type new_pointer(Kind&& element) {
-    return detail::new_entry(std::make_unique<Kind>(std::forward<Kind>(element)));
+    return detail::new_entry(make_symbol<Kind>(memory(), std::forward<Kind>(element)));
 }
 
 // A copy of the symbol stored behind `pointer` now, owned by the caller.
-std::unique_ptr<token_type> element(pointer_type pointer);
+symbol_pointer_type element(pointer_type pointer);
 
 // The symbol stored behind `pointer`, read in place: no copy. The reference
 // holds until that entry is replaced.

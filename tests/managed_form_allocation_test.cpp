@@ -5,6 +5,7 @@
 // This test binary replaces the global operator new, so it stands alone.
 #include <cstdlib>
 #include <functional>
+#include <memory_resource>
 #include <new>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@
 #include "support/units.hpp"
 
 namespace {
-// How many allocations succeed before one fails; negative: none fails.
+// How many heap allocations succeed before one fails; negative: none fails.
 long allocations_left = -1;
 long allocations_made = 0;
 }  // namespace
@@ -91,38 +92,104 @@ const operation_case operations[] = {
     {"element", [](const store_type& s) { (void)pointers::element(s.rule); }},
 };
 
-TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_as_it_was) {
+// Whether `operation` ran out of memory, with memory short from `shorten`
+// until `restore`; the store must then be as it was.
+template <class Shorten, class Restore>
+bool ran_out(const operation_case& operation, const store_type& store, Shorten shorten, Restore restore) {
+    const std::vector<std::string> before = store_contents();
+    bool failed = false;
+    shorten();
+    try {
+        operation.run(store);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    restore();
+    if (failed) {
+        EXPECT_EQ(store_contents(), before);
+    }
+    return failed;
+}
+
+TEST(store_out_of_memory, every_failed_heap_allocation_leaves_the_store_as_it_was) {
+    // Long names live on the heap: each of the operation's heap allocations
+    // fails in turn.
     for (const auto& operation : operations) {
         SCOPED_TRACE(operation.name);
-        long failures = 0;
         for (long allowed = 0;; ++allowed) {
+            SCOPED_TRACE("after " + std::to_string(allowed) + " heap allocations");
             const test_support::started_units_type units(managed_form::run::units());
             const store_type store = make_store();
-            const std::vector<std::string> before = store_contents();
-
-            bool failed = false;
-            allocations_left = allowed;
-            try {
-                operation.run(store);
-            } catch (const std::bad_alloc&) {
-                failed = true;
-            }
-            allocations_left = -1;
-
+            const bool failed = ran_out(
+                operation, store, [&] { allocations_left = allowed; }, [] { allocations_left = -1; });
             if (!failed) break;
-            ++failures;
-            EXPECT_EQ(store_contents(), before) << "after " << allowed << " allocations";
         }
-        EXPECT_GT(failures, 0) << "the operation allocated nothing";
     }
 }
 
-// The allocations `make` makes.
+// A memory resource that forwards to the heap's until it is told to refuse.
+class refusing_resource_type final : public std::pmr::memory_resource {
+public:
+    bool refusing = false;
+
+private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        if (refusing) throw std::bad_alloc();
+        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+    }
+    void do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) override {
+        std::pmr::new_delete_resource()->deallocate(memory, bytes, alignment);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+// The store's memory full up to the last `room` units of 8 bytes, and no
+// more to be had: the next allocations that do not fit run out of memory.
+void leave_room(refusing_resource_type& upstream, std::size_t room, std::size_t filled) {
+    upstream.refusing = true;
+    for (std::size_t i = room; i < filled; ++i) (void)pointers::memory().allocate(8, 8);
+}
+
+TEST(store_out_of_memory, every_allocation_from_the_store_memory_failing_leaves_the_store_as_it_was) {
+    // Entries, symbols and member lists come from the store's memory, which
+    // asks the default resource when its own room is used up.
+    refusing_resource_type upstream;
+    std::pmr::memory_resource* const previous = std::pmr::set_default_resource(&upstream);
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        // How many units of 8 bytes the store's memory still holds.
+        std::size_t free_units = 0;
+        {
+            const test_support::started_units_type units(managed_form::run::units());
+            (void)make_store();
+            upstream.refusing = true;
+            try {
+                for (;; ++free_units) (void)pointers::memory().allocate(8, 8);
+            } catch (const std::bad_alloc&) {
+            }
+            upstream.refusing = false;
+        }
+        long failures = 0;
+        for (std::size_t room = 0; room <= free_units; ++room) {
+            SCOPED_TRACE("room for " + std::to_string(room) + " units");
+            const test_support::started_units_type units(managed_form::run::units());
+            const store_type store = make_store();
+            const bool failed = ran_out(
+                operation, store, [&] { leave_room(upstream, room, free_units); }, [&] { upstream.refusing = false; });
+            if (!failed) break;
+            ++failures;
+        }
+        EXPECT_GT(failures, 0) << "the operation took nothing from the store's memory";
+    }
+    std::pmr::set_default_resource(previous);
+}
+
+// The allocations `make` makes, from the heap and from the store's memory.
 template <class Make>
 long allocations_of(Make make) {
-    const long before = allocations_made;
+    const long before = allocations_made + static_cast<long>(pointers::inspection::allocations());
     make();
-    return allocations_made - before;
+    return allocations_made + static_cast<long>(pointers::inspection::allocations()) - before;
 }
 
 TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {

@@ -74,7 +74,7 @@ TEST_F(managed, clone_keeps_the_dynamic_kind_and_its_fields) {
     const pointer_type a = new_pointer(+"a"sv);
     const selection::token_type original = a / a;
     const token_type& as_root = original;
-    const std::unique_ptr<token_type> clone = as_root.clone();
+    const managed_form::symbol_pointer_type clone = as_root.clone(pointers::memory());
     const token_type& cloned = *clone;
     ASSERT_EQ(typeid(cloned), typeid(selection::token_type));
     EXPECT_EQ(dynamic_cast<const selection::token_type&>(cloned).list(), original.list());
@@ -84,7 +84,7 @@ TEST_F(managed, clone_keeps_the_dynamic_kind_and_its_fields) {
 TEST_F(managed, composite_name_is_its_own_whatever_its_image) {
     const pointer_type a = new_pointer(+"a"sv);
     const pointer_type rule = (a / a) + "E";
-    const std::unique_ptr<token_type> fetched = element(rule);
+    const managed_form::symbol_pointer_type fetched = element(rule);
     EXPECT_EQ(fetched->name(), "E");
     EXPECT_EQ(fetched->image(), "a | a");
     EXPECT_EQ(element((a & a) + "")->name(), "<null>");
@@ -107,7 +107,7 @@ TEST_F(managed, replacement_reaches_every_handle_and_copies_stay_independent) {
     const pointer_type p = new_pointer(selection::null_selection());
     const pointer_type x = new_pointer(+"x"sv);
     const sequence::token_type holder = p & x;
-    const std::unique_ptr<token_type> before = element(p);
+    const managed_form::symbol_pointer_type before = element(p);
     const pointer_type r = (x / x) + "R";
 
     replace_element(p, r);
@@ -246,7 +246,9 @@ public:
     ~probe_type() override {
         if (copied_) destroyed.push_back(number_);
     }
-    std::unique_ptr<token_type> clone() const override { return std::make_unique<probe_type>(*this); }
+    managed_form::symbol_pointer_type clone(std::pmr::memory_resource& memory) const override {
+        return managed_form::make_symbol<probe_type>(memory, *this);
+    }
 
 private:
     int number_;
