@@ -3,7 +3,8 @@
 //
 // Benchmarks are named FORM/OPERATION/N: N members or symbols, each an item.
 // Besides time per item, each reports allocs_per_item: the calls of
-// operator new (replaced in this program only) made while it is timed.
+// operator new (replaced in this program only) and the allocations from the
+// managed store's memory made while it is timed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,10 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "managed_form/managed_form-pointers.hpp"
 #include "managed_form/managed_form-run.hpp"
@@ -68,10 +73,14 @@ public:
         state_.ResumeTiming();
     }
 
-    void begin() noexcept { start_ = allocations; }
-    void end() noexcept { counted_ += allocations - start_; }
+    void begin() noexcept { start_ = made(); }
+    void end() noexcept { counted_ += made() - start_; }
 
 private:
+    static std::int64_t made() noexcept {
+        return allocations + static_cast<std::int64_t>(managed_form::pointers::inspection::allocations());
+    }
+
     benchmark::State& state_;
     std::int64_t items_;
     std::int64_t start_ = 0;
@@ -331,6 +340,17 @@ void render(benchmark::State& state) {
 }
 
 }  // namespace managed
+
+#if defined(__GLIBC__)
+// Memory freed between iterations stays with the process: a large block
+// given back to the system and taken again costs page faults that belong to
+// no form, and would grow with N.
+[[maybe_unused]] const bool memory_kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
+#endif
 
 void sizes(benchmark::internal::Benchmark* benchmark) {
     for (const std::int64_t n : {1000, 10000, 100000}) benchmark->Arg(n);

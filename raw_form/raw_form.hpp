@@ -13,7 +13,7 @@
 
 #include <concepts>
 #include <cstddef>
-#include <memory_resource>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +37,10 @@ public:
 
 [[noreturn]] void raise_access_error();
 
-// The store every symbol, text and chain node is allocated from. It only
-// grows; what it holds is released when the process ends.
-std::pmr::memory_resource& free_store() noexcept;
+// Memory of the free store, which every symbol, text and chain node is
+// allocated from: it only grows, and what it holds is released when the
+// process ends. It starts in a static buffer.
+void* allocate_bytes(std::size_t size, std::size_t alignment);
 
 // Releases all of the free store at once: every symbol, text and node in it
 // is gone, and every reference to one dangles. The programs never call it;
@@ -54,8 +55,10 @@ class access_type;
 // reference that designates something.
 template <class T, class... Arguments>
 access_type<T> allocate(Arguments&&... arguments) {
-    std::pmr::polymorphic_allocator<> allocator(&free_store());
-    return access_type<T>(allocator.new_object<T>(std::forward<Arguments>(arguments)...));
+    void* memory = allocate_bytes(sizeof(T), alignof(T));
+    // Should the object's construction fail, its memory stays unused in the
+    // free store, like all of the free store until the process ends.
+    return access_type<T>(::new (memory) T(std::forward<Arguments>(arguments)...));
 }
 
 // A nullable, non-owning reference to a T of the free store, or to an object
