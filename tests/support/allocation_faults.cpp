@@ -3,10 +3,10 @@
 // library's allocator for every caller: the program, the C++ run-time (its
 // start-up reserve for exceptions included) and the C library itself.
 //
-// Counting starts with the constructors, the C++ run-time's first among
-// them: in a static program the C library's own start-up allocates before,
-// and ends the process there when it cannot, with nothing any program could
-// do about it.
+// Counting starts before the first constructor, the C++ run-time's in a
+// shared library included: in a static program the C library's own start-up
+// allocates before that, and ends the process there when it cannot, with
+// nothing any program could do about it.
 //
 // The test chooses through the environment, read at the first allocation:
 //   ALLOCATION_FAULT=count    at exit, "allocations: N" goes to standard error
@@ -28,7 +28,7 @@ namespace {
 
 enum class mode_type { unread, none, count, only, from };
 
-bool armed = false;  // from the constructors on
+bool armed = false;  // from before the constructors on
 mode_type mode = mode_type::unread;
 unsigned long chosen = 0;  // K
 unsigned long allocations = 0;
@@ -81,9 +81,11 @@ std::size_t size_of(const void* memory) {
     return size;
 }
 
-// The earliest priority a program may take: before every constructor of the
-// C++ run-time.
-[[gnu::constructor(101)]] void arm() { armed = true; }
+void arm() { armed = true; }
+
+// The pre-initialization functions run once the C library is ready and
+// before every constructor, those of shared libraries included.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const arm_before_constructors)() = arm;
 
 [[gnu::destructor]] void tell_count() {
     if (mode != mode_type::count) return;
