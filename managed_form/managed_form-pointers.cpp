@@ -13,10 +13,10 @@ alignas(std::max_align_t) constinit std::array<std::byte, 8192> in_place{};
 
 // The store's memory: a monotonic resource that starts in `in_place` and
 // asks the default resource of its start-up for more when it needs it. It
-// counts what it hands out.
-class store_memory_type final : public std::pmr::memory_resource {
+// counts what it hands out; giving back is the monotonic resource's, a no-op.
+class store_memory_type final : public std::pmr::monotonic_buffer_resource {
 public:
-    store_memory_type() = default;
+    store_memory_type() : monotonic_buffer_resource(in_place.data(), in_place.size()) {}
     store_memory_type(const store_memory_type&) = delete;
     store_memory_type& operator=(const store_memory_type&) = delete;
     ~store_memory_type() override = default;
@@ -25,16 +25,11 @@ public:
 
 private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        void* taken = monotonic_.allocate(bytes, alignment);
+        void* taken = monotonic_buffer_resource::do_allocate(bytes, alignment);
         ++allocations_;
         return taken;
     }
-    void do_deallocate(void* given, std::size_t bytes, std::size_t alignment) override {
-        monotonic_.deallocate(given, bytes, alignment);
-    }
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-    std::pmr::monotonic_buffer_resource monotonic_{in_place.data(), in_place.size()};
     std::size_t allocations_ = 0;
 };
 
