@@ -15,37 +15,42 @@
 
 namespace {
 
-// What the standard asks of operator new: try, let the new-handler make
-// room, try again; without a handler, fail.
-void* allocate(std::size_t size) {
-    for (;;) {
-        if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-        const std::new_handler make_room = std::get_new_handler();
-        if (make_room == nullptr) runtime::raise(std::bad_alloc());
-        make_room();
-    }
-}
+// One try at the memory, without help.
+void* take(std::size_t size) noexcept { return std::malloc(size == 0 ? 1 : size); }
 
 // The same for an alignment beyond malloc's; the size is rounded up to a
 // multiple of it, as aligned_alloc asks.
-void* allocate(std::size_t size, std::align_val_t alignment) {
+void* take(std::size_t size, std::align_val_t alignment) noexcept {
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = size == 0 ? align : (size + align - 1) / align * align;
-    if (rounded < size) runtime::raise(std::bad_alloc());
+    return rounded < size ? nullptr : std::aligned_alloc(align, rounded);
+}
+
+// What the standard asks of operator new: try, let the new-handler make
+// room, try again; without a handler, fail.
+template <class... Alignment>
+void* allocate(std::size_t size, Alignment... alignment) {
     for (;;) {
-        if (void* memory = std::aligned_alloc(align, rounded)) return memory;
+        if (void* memory = take(size, alignment...)) return memory;
         const std::new_handler make_room = std::get_new_handler();
         if (make_room == nullptr) runtime::raise(std::bad_alloc());
         make_room();
     }
 }
 
+// The same without raising anything: the nothrow forms must give null even
+// when no failure could be made.
 template <class... Alignment>
 void* allocate_or_null(std::size_t size, Alignment... alignment) noexcept {
-    try {
-        return allocate(size, alignment...);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+    for (;;) {
+        if (void* memory = take(size, alignment...)) return memory;
+        const std::new_handler make_room = std::get_new_handler();
+        if (make_room == nullptr) return nullptr;
+        try {
+            make_room();
+        } catch (const std::bad_alloc&) {
+            return nullptr;  // a new-handler may say so by raising
+        }
     }
 }
 
