@@ -27,30 +27,32 @@ void* take(std::size_t size, std::align_val_t alignment) noexcept {
 }
 
 // What the standard asks of operator new: try, let the new-handler make
-// room, try again; without a handler, fail.
+// room, try again. Null when there is no handler left to ask; a handler may
+// also give up by raising std::bad_alloc itself.
 template <class... Alignment>
-void* allocate(std::size_t size, Alignment... alignment) {
-    for (;;) {
-        if (void* memory = take(size, alignment...)) return memory;
-        const std::new_handler make_room = std::get_new_handler();
-        if (make_room == nullptr) runtime::raise(std::bad_alloc());
-        make_room();
-    }
-}
-
-// The same without raising anything: the nothrow forms must give null even
-// when no failure could be made.
-template <class... Alignment>
-void* allocate_or_null(std::size_t size, Alignment... alignment) noexcept {
+void* take_with_help(std::size_t size, Alignment... alignment) {
     for (;;) {
         if (void* memory = take(size, alignment...)) return memory;
         const std::new_handler make_room = std::get_new_handler();
         if (make_room == nullptr) return nullptr;
-        try {
-            make_room();
-        } catch (const std::bad_alloc&) {
-            return nullptr;  // a new-handler may say so by raising
-        }
+        make_room();
+    }
+}
+
+template <class... Alignment>
+void* allocate(std::size_t size, Alignment... alignment) {
+    if (void* memory = take_with_help(size, alignment...)) return memory;
+    runtime::raise(std::bad_alloc());
+}
+
+// The nothrow forms raise nothing, so they give null even when no failure
+// could be made.
+template <class... Alignment>
+void* allocate_or_null(std::size_t size, Alignment... alignment) noexcept {
+    try {
+        return take_with_help(size, alignment...);
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // a new-handler gave up
     }
 }
 
