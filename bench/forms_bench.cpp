@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "raw_form/raw_form-selection.hpp"
 #include "raw_form/raw_form-sequence.hpp"
 #include "raw_form/raw_form.hpp"
+#include "runtime/program.hpp"
 
 namespace {
 std::int64_t allocations = 0;
@@ -260,21 +262,16 @@ namespace pointers = managed_form::pointers;
 namespace selection = managed_form::selection;
 namespace sequence = managed_form::sequence;
 
-void start_up() {
-    for (const runtime::unit_type& unit : managed_form::run::units()) unit.start_up();
-}
-
-void clean_up() {
-    const auto units = managed_form::run::units();
-    for (std::size_t i = units.size(); i-- > 0;) units[i].clean_up();
-}
+// The program's units, started for one iteration at a time.
+using units_type = std::optional<runtime::started_units_type>;
 
 void sequence_(benchmark::State& state) {
     measure_type measure(state);
     for (auto _ : state) {
         pointer_type a;
+        units_type units;
         measure.untimed([&] {
-            start_up();
+            units.emplace(managed_form::run::units());
             a = pointers::new_pointer(+"a"sv);
         });
         measure.begin();
@@ -282,7 +279,7 @@ void sequence_(benchmark::State& state) {
         for (std::int64_t i = 2; i < measure.items(); ++i) chain = std::move(chain) & a;
         benchmark::DoNotOptimize(std::move(chain) + "S");
         measure.end();
-        measure.untimed(clean_up);
+        measure.untimed([&] { units.reset(); });
     }
 }
 
@@ -291,15 +288,16 @@ void alternatives(benchmark::State& state) {
     for (auto _ : state) {
         pointer_type a;
         pointer_type b;
+        units_type units;
         measure.untimed([&] {
-            start_up();
+            units.emplace(managed_form::run::units());
             a = pointers::new_pointer(+"a"sv);
             b = pointers::new_pointer(+"b"sv);
         });
         measure.begin();
         for (std::int64_t i = 0; i < measure.items(); ++i) benchmark::DoNotOptimize((a / b) + "A");
         measure.end();
-        measure.untimed(clean_up);
+        measure.untimed([&] { units.reset(); });
     }
 }
 
@@ -308,8 +306,9 @@ void tie(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<pointer_type> placeholders;
         pointer_type rule;
+        units_type units;
         measure.untimed([&] {
-            start_up();
+            units.emplace(managed_form::run::units());
             const pointer_type a = pointers::new_pointer(+"a"sv);
             rule = (a / a) + "R";
             for (std::int64_t i = 0; i < measure.items(); ++i) {
@@ -319,24 +318,21 @@ void tie(benchmark::State& state) {
         measure.begin();
         for (const pointer_type placeholder : placeholders) pointers::replace_element(placeholder, rule);
         measure.end();
-        measure.untimed(clean_up);
+        measure.untimed([&] { units.reset(); });
     }
 }
 
 void render(benchmark::State& state) {
     measure_type measure(state);
-    start_up();
-    {
-        const pointer_type a = pointers::new_pointer(+"a"sv);
-        sequence::token_type chain = a & a;
-        for (std::int64_t i = 2; i < measure.items(); ++i) chain = std::move(chain) & a;
-        for (auto _ : state) {
-            measure.begin();
-            benchmark::DoNotOptimize(chain.image());
-            measure.end();
-        }
+    const runtime::started_units_type units(managed_form::run::units());
+    const pointer_type a = pointers::new_pointer(+"a"sv);
+    sequence::token_type chain = a & a;  // gone before the store is
+    for (std::int64_t i = 2; i < measure.items(); ++i) chain = std::move(chain) & a;
+    for (auto _ : state) {
+        measure.begin();
+        benchmark::DoNotOptimize(chain.image());
+        measure.end();
     }
-    clean_up();
 }
 
 }  // namespace managed

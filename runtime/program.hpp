@@ -9,6 +9,7 @@
 // to standard error and ends the process with status 1.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 namespace runtime {
@@ -16,6 +17,25 @@ namespace runtime {
 struct unit_type {
     void (*start_up)();           // makes the unit's program-lifetime objects
     void (*clean_up)() noexcept;  // releases them; writes nothing
+};
+
+// A program's units started for the length of a scope and cleaned up in
+// reverse order at its end, as main_program does around `run`: for hosts
+// that use a program's units without being that program (tests, tools,
+// benchmarks, fuzzers).
+class started_units_type {
+public:
+    explicit started_units_type(std::span<const unit_type> units) : units_(units) {
+        for (const unit_type& unit : units_) unit.start_up();
+    }
+    ~started_units_type() {
+        for (std::size_t i = units_.size(); i-- > 0;) units_[i].clean_up();
+    }
+    started_units_type(const started_units_type&) = delete;
+    started_units_type& operator=(const started_units_type&) = delete;
+
+private:
+    std::span<const unit_type> units_;
 };
 
 // Runs the program: the run-time's start-up (standard files, failure

@@ -19,7 +19,7 @@
 #include "managed_form/managed_form-selection.hpp"
 #include "managed_form/managed_form-sequence.hpp"
 #include "managed_form/managed_form.hpp"
-#include "support/units.hpp"
+#include "runtime/program.hpp"
 
 namespace {
 // How many heap allocations succeed before one fails; negative: none fails.
@@ -118,7 +118,7 @@ TEST(store_out_of_memory, every_failed_heap_allocation_leaves_the_store_as_it_wa
         SCOPED_TRACE(operation.name);
         for (long allowed = 0;; ++allowed) {
             SCOPED_TRACE("after " + std::to_string(allowed) + " heap allocations");
-            const test_support::started_units_type units(managed_form::run::units());
+            const runtime::started_units_type units(managed_form::run::units());
             const store_type store = make_store();
             const bool failed = ran_out(
                 operation, store, [&] { allocations_left = allowed; }, [] { allocations_left = -1; });
@@ -160,7 +160,7 @@ TEST(store_out_of_memory, every_allocation_from_the_store_memory_failing_leaves_
         // How many units of 8 bytes the store's memory still holds.
         std::size_t free_units = 0;
         {
-            const test_support::started_units_type units(managed_form::run::units());
+            const runtime::started_units_type units(managed_form::run::units());
             (void)make_store();
             upstream.refusing = true;
             try {
@@ -172,7 +172,7 @@ TEST(store_out_of_memory, every_allocation_from_the_store_memory_failing_leaves_
         long failures = 0;
         for (std::size_t room = 0; room <= free_units; ++room) {
             SCOPED_TRACE("room for " + std::to_string(room) + " units");
-            const test_support::started_units_type units(managed_form::run::units());
+            const runtime::started_units_type units(managed_form::run::units());
             const store_type store = make_store();
             const bool failed = ran_out(
                 operation, store, [&] { leave_room(upstream, room, free_units); }, [&] { upstream.refusing = false; });
@@ -193,7 +193,7 @@ long allocations_of(Make make) {
 }
 
 TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {
-    const test_support::started_units_type units(managed_form::run::units());
+    const runtime::started_units_type units(managed_form::run::units());
     const pointer_type a = pointers::new_pointer(+"a"sv);
     constexpr long members = 200;
     // One list node a member, one symbol and one entry: no member list is
@@ -207,7 +207,7 @@ TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {
 }
 
 TEST(composition_cost, a_named_alternative_set_is_its_entry_symbol_and_members) {
-    const test_support::started_units_type units(managed_form::run::units());
+    const runtime::started_units_type units(managed_form::run::units());
     const pointer_type a = pointers::new_pointer(+"a"sv);
     EXPECT_EQ(allocations_of([&] { (void)((a / a) + "A"); }), 4);
     EXPECT_EQ(allocations_of([&] { (void)(((a & a) & a) + "S"); }), 5);

@@ -16,10 +16,10 @@
 #include "managed_form/managed_form-selection.hpp"
 #include "managed_form/managed_form-sequence.hpp"
 #include "managed_form/managed_form.hpp"
+#include "runtime/program.hpp"
 #include "support/capture.hpp"
 #include "support/failure.hpp"
 #include "support/listing.hpp"
-#include "support/units.hpp"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::string image_at(pointer_type pointer) { return element(pointer)->image(); }
 
 // Every test starts with the program's units started: an empty store.
 class managed : public testing::Test {
-    test_support::started_units_type units_{managed_form::run::units()};
+    runtime::started_units_type units_{managed_form::run::units()};
 };
 
 TEST(managed_symbol, renders_its_name_or_null) {

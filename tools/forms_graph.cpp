@@ -8,6 +8,7 @@
 // The grammar is built by the programs' own build_grammar(); the tool only
 // reads what it built. The output names no address, so it is the same from
 // run to run.
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "raw_form/raw_form-run.hpp"
 #include "raw_form/raw_form-selection.hpp"
 #include "raw_form/raw_form-sequence.hpp"
+#include "runtime/program.hpp"
 
 namespace {
 
@@ -49,6 +51,30 @@ std::size_t number_of(std::vector<Item>& seen, const Item& item) {
     return seen.size() - 1;
 }
 
+// The variables of run(), by their names in the program, each with what it
+// holds: the same ten in both forms.
+template <class Handle, class Grammar>
+std::array<std::pair<std::string_view, Handle>, 10> variables_of(const Grammar& g) {
+    return {{
+        {"eof", g.eof},
+        {"int", g.int_},
+        {"left_paren", g.left_paren},
+        {"right_paren", g.right_paren},
+        {"times", g.times},
+        {"plus", g.plus},
+        {"e", g.e},
+        {"f", g.f},
+        {"t", g.t},
+        {"l", g.l},
+    }};
+}
+
+// A variable drawn as its name, pointing at `target`.
+std::string variable_lines(std::string_view name, const std::string& target) {
+    const std::string node = "v_" + std::string(name);
+    return "  " + node + " [shape=plaintext, label=" + quoted(name) + "];\n  " + node + " -> " + target + ";\n";
+}
+
 namespace raw {
 
 using raw_form::token_access_type;
@@ -72,18 +98,7 @@ std::optional<lists::list_type> chain_of(const raw_form::token_type& symbol, std
 
 void draw() {
     const raw_form::run::grammar_type g = raw_form::run::build_grammar();
-    const std::pair<std::string_view, token_access_type> variables[] = {
-        {"eof", g.eof},
-        {"int", g.int_},
-        {"left_paren", g.left_paren},
-        {"right_paren", g.right_paren},
-        {"times", g.times},
-        {"plus", g.plus},
-        {"e", g.e},
-        {"f", g.f},
-        {"t", g.t},
-        {"l", g.l},
-    };
+    const auto variables = variables_of<token_access_type>(g);
 
     std::vector<token_access_type> symbols;
     std::vector<const char*> texts;  // by where their characters are
@@ -120,8 +135,7 @@ void draw() {
 
     std::string graph = "digraph raw_form {\n  node [fontname=\"monospace\"];\n";
     for (const auto& [name, symbol] : variables) {
-        graph += "  v_" + std::string(name) + " [shape=plaintext, label=" + quoted(name) + "];\n";
-        graph += "  v_" + std::string(name) + " -> s" + std::to_string(number_of(symbols, symbol)) + ";\n";
+        graph += variable_lines(name, "s" + std::to_string(number_of(symbols, symbol)));
     }
     for (std::size_t t = 0; t < texts.size(); ++t) {
         // Every name text is found again through a symbol that refers to it.
@@ -166,67 +180,51 @@ entry_view_type view_of(const managed_form::token_type& symbol) {
 }
 
 void draw() {
-    const auto units = managed_form::run::units();
-    for (const runtime::unit_type& unit : units) unit.start_up();
-    {
-        const managed_form::run::grammar_type g = managed_form::run::build_grammar();
-        const std::pair<std::string_view, pointer_type> variables[] = {
-            {"eof", g.eof},
-            {"int", g.int_},
-            {"left_paren", g.left_paren},
-            {"right_paren", g.right_paren},
-            {"times", g.times},
-            {"plus", g.plus},
-            {"e", g.e},
-            {"f", g.f},
-            {"t", g.t},
-            {"l", g.l},
-        };
-        std::vector<pointer_type> entries = pointers::inspection::entries();
-        std::vector<entry_view_type> views;
-        views.reserve(entries.size());
-        // A plain loop says it more simply than std::transform would.
-        // cppcheck-suppress useStlAlgorithm
-        for (const pointer_type entry : entries) views.push_back(view_of(pointers::constant_reference(entry)));
+    const runtime::started_units_type units(managed_form::run::units());
+    const managed_form::run::grammar_type g = managed_form::run::build_grammar();
+    const auto variables = variables_of<pointer_type>(g);
+    std::vector<pointer_type> entries = pointers::inspection::entries();
+    std::vector<entry_view_type> views;
+    views.reserve(entries.size());
+    // A plain loop says it more simply than std::transform would.
+    // cppcheck-suppress useStlAlgorithm
+    for (const pointer_type entry : entries) views.push_back(view_of(pointers::constant_reference(entry)));
 
-        std::string graph =
-            "digraph managed_form {\n  nodesep=0.3;\n  ranksep=0.25;\n  node [fontname=\"monospace\"];\n"
-            "  subgraph cluster_store {\n    label=\"all_pointers\";\n";
-        for (std::size_t i = 0; i < views.size(); ++i) {
-            const entry_view_type& view = views[i];
-            std::string label = std::to_string(i + 1) + ": " + view.kind + " " + view.name;
-            if (view.kind != "terminal") label += "\n" + view.image;
-            // An entry whose symbol equals a later one's was a placeholder,
-            // since replaced by a copy of it.
-            for (std::size_t j = i + 1; j < views.size(); ++j) {
-                const entry_view_type& later = views[j];
-                if (view.kind == "terminal" || view.kind != later.kind || view.name != later.name ||
-                    view.members != later.members) {
-                    continue;
-                }
-                label += "\nplaceholder, now a copy of " + std::to_string(j + 1);
-                break;
+    std::string graph =
+        "digraph managed_form {\n  nodesep=0.3;\n  ranksep=0.25;\n  node [fontname=\"monospace\"];\n"
+        "  subgraph cluster_store {\n    label=\"all_pointers\";\n";
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const entry_view_type& view = views[i];
+        std::string label = std::to_string(i + 1) + ": " + view.kind + " " + view.name;
+        if (view.kind != "terminal") label += "\n" + view.image;
+        // An entry whose symbol equals a later one's was a placeholder,
+        // since replaced by a copy of it.
+        for (std::size_t j = i + 1; j < views.size(); ++j) {
+            const entry_view_type& later = views[j];
+            if (view.kind == "terminal" || view.kind != later.kind || view.name != later.name ||
+                view.members != later.members) {
+                continue;
             }
-            graph += "    e" + std::to_string(i + 1) + " [shape=box, label=" + quoted(label) + "];\n";
+            label += "\nplaceholder, now a copy of " + std::to_string(j + 1);
+            break;
         }
-        graph += "  }\n";
-        for (std::size_t i = 0; i + 1 < views.size(); ++i) {
-            graph += "  e" + std::to_string(i + 1) + " -> e" + std::to_string(i + 2) + " [style=invis];\n";
-        }
-        for (std::size_t i = 0; i < views.size(); ++i) {
-            for (std::size_t m = 0; m < views[i].members.size(); ++m) {
-                const std::size_t target = number_of(entries, views[i].members[m]) + 1;
-                graph += "  e" + std::to_string(i + 1) + " -> e" + std::to_string(target) +
-                         " [color=blue, label=" + quoted("member " + std::to_string(m + 1)) + "];\n";
-            }
-        }
-        for (const auto& [name, handle] : variables) {
-            graph += "  v_" + std::string(name) + " [shape=plaintext, label=" + quoted(name) + "];\n";
-            graph += "  v_" + std::string(name) + " -> e" + std::to_string(number_of(entries, handle) + 1) + ";\n";
-        }
-        std::fputs((graph + "}\n").c_str(), stdout);
+        graph += "    e" + std::to_string(i + 1) + " [shape=box, label=" + quoted(label) + "];\n";
     }
-    for (std::size_t i = units.size(); i-- > 0;) units[i].clean_up();
+    graph += "  }\n";
+    for (std::size_t i = 0; i + 1 < views.size(); ++i) {
+        graph += "  e" + std::to_string(i + 1) + " -> e" + std::to_string(i + 2) + " [style=invis];\n";
+    }
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        for (std::size_t m = 0; m < views[i].members.size(); ++m) {
+            const std::size_t target = number_of(entries, views[i].members[m]) + 1;
+            graph += "  e" + std::to_string(i + 1) + " -> e" + std::to_string(target) +
+                     " [color=blue, label=" + quoted("member " + std::to_string(m + 1)) + "];\n";
+        }
+    }
+    for (const auto& [name, handle] : variables) {
+        graph += variable_lines(name, "e" + std::to_string(number_of(entries, handle) + 1));
+    }
+    std::fputs((graph + "}\n").c_str(), stdout);
 }
 
 }  // namespace managed

@@ -287,14 +287,10 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::span<const runtime::unit_type> units = managed_form::run::units();
-    for (const runtime::unit_type& unit : units) unit.start_up();
-    {
-        harness_type harness;
-        fuzz::input_type in(data, size);
-        while (!in.empty()) harness.step(in);
-        harness.check_store();
-    }
-    for (std::size_t i = units.size(); i-- > 0;) units[i].clean_up();
+    const runtime::started_units_type units(managed_form::run::units());
+    harness_type harness;  // its values are gone before the store is
+    fuzz::input_type in(data, size);
+    while (!in.empty()) harness.step(in);
+    harness.check_store();
     return 0;
 }
