@@ -41,4 +41,9 @@ function(grammar_program_executable target form)
     set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE)
     target_link_options(${target} PRIVATE -static)
   endif()
+  if(WIN32)
+    # Loaded where it was linked, as on POSIX, so that traceback addresses
+    # map directly with addr2line.
+    target_link_options(${target} PRIVATE LINKER:--disable-dynamicbase)
+  endif()
 endfunction()

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "failure.hpp"
+#include "platform.hpp"
 
 // These are the allocation functions: they own what malloc gives.
 // NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
@@ -18,12 +19,9 @@ namespace {
 // One try at the memory, without help.
 void* take(std::size_t size) noexcept { return std::malloc(size == 0 ? 1 : size); }
 
-// The same for an alignment beyond malloc's; the size is rounded up to a
-// multiple of it, as aligned_alloc asks.
+// The same for an alignment beyond malloc's.
 void* take(std::size_t size, std::align_val_t alignment) noexcept {
-    const auto align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = size == 0 ? align : (size + align - 1) / align * align;
-    return rounded < size ? nullptr : std::aligned_alloc(align, rounded);
+    return runtime::platform::allocate_aligned(size, static_cast<std::size_t>(alignment));
 }
 
 // What the standard asks of operator new: try, let the new-handler make
@@ -72,18 +70,25 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
     return allocate_or_null(size, alignment);
 }
 
-// Memory from malloc and from aligned_alloc alike goes back through free.
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { runtime::platform::release_aligned(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { runtime::platform::release_aligned(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
+    runtime::platform::release_aligned(memory);
+}
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
+    runtime::platform::release_aligned(memory);
+}
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
+    runtime::platform::release_aligned(memory);
+}
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
+    runtime::platform::release_aligned(memory);
+}
 
 // NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)

@@ -88,6 +88,15 @@ std::size_t capture_call_chain(std::span<frame_type> frames) noexcept {
     return walk.filled;
 }
 
+void* allocate_aligned(std::size_t size, std::size_t alignment) noexcept {
+    // aligned_alloc asks for a multiple of the alignment.
+    const std::size_t rounded = size == 0 ? alignment : (size + alignment - 1) / alignment * alignment;
+    return rounded < size ? nullptr : std::aligned_alloc(alignment, rounded);
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory): the other half of aligned_alloc
+void release_aligned(void* memory) noexcept { std::free(memory); }
+
 void exit_now(int status) noexcept { std::_Exit(status); }
 
 }  // namespace runtime::platform

@@ -42,6 +42,11 @@ struct frame_type {
 // the caller of this function; returns how many frames were filled.
 std::size_t capture_call_chain(std::span<frame_type> frames) noexcept;
 
+// Memory aligned beyond what malloc gives, for a power-of-two alignment, or
+// null; it goes back through release_aligned() alone.
+void* allocate_aligned(std::size_t size, std::size_t alignment) noexcept;
+void release_aligned(void* memory) noexcept;
+
 // Ends the process at once: no clean-up, no flushing.
 [[noreturn]] void exit_now(int status) noexcept;
 

@@ -2,10 +2,13 @@
 // and the program's life cycle driven in-process.
 #include <array>
 #include <cerrno>
+#include <ostream>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,12 +16,15 @@
 
 #include "runtime/failure.hpp"
 #include "runtime/output.hpp"
+#include "runtime/platform.hpp"
 #include "runtime/program.hpp"
 #include "runtime/report.hpp"
 #include "support/capture.hpp"
+#include "support/listing.hpp"
 
 namespace {
 
+using test_support::as_written;
 using test_support::redirected_file_type;
 
 std::string demangled(std::string_view mangled) {
@@ -72,10 +78,13 @@ TEST(put_line, writes_label_text_and_line_feed) {
     runtime::put_line("Grammar:");
     runtime::put_line("L := ", "E EOF");
     runtime::put_line("", "");
-    EXPECT_EQ(out.written(), "Grammar:\nL := E EOF\n\n");
+    EXPECT_EQ(out.written(), as_written("Grammar:\nL := E EOF\n\n"));
 }
 
 TEST(put_line, raises_a_failed_write_with_its_reason) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no full device: the program tests fill one under Wine";
+#endif
     redirected_file_type out(STDOUT_FILENO, "/dev/full");
     try {
         runtime::put_line("Grammar:");
@@ -90,29 +99,27 @@ TEST(write_report, has_the_shape_of_the_report) {
     redirected_file_type err(STDERR_FILENO);
     const std::uintptr_t addresses[] = {0x401a2b, 0x1, 0xffffffffffffffff};
     runtime::write_report("raw_form::tag_error_type", "tag check failed", addresses);
-    EXPECT_EQ(err.written(),
-              "\nExecution terminated by unhandled exception\n"
-              "Exception name: raw_form::tag_error_type\n"
-              "Message: tag check failed\n"
-              "Call stack traceback locations:\n"
-              "0x401a2b 0x1 0xffffffffffffffff\n");
+    EXPECT_EQ(err.written(), as_written("\nExecution terminated by unhandled exception\n"
+                                        "Exception name: raw_form::tag_error_type\n"
+                                        "Message: tag check failed\n"
+                                        "Call stack traceback locations:\n"
+                                        "0x401a2b 0x1 0xffffffffffffffff\n"));
 }
 
 TEST(write_report, leaves_out_a_message_that_is_not_there) {
     redirected_file_type err(STDERR_FILENO);
     runtime::write_report("int", "", {});
-    EXPECT_EQ(err.written(),
-              "\nExecution terminated by unhandled exception\n"
-              "Exception name: int\n"
-              "Call stack traceback locations:\n"
-              "\n");
+    EXPECT_EQ(err.written(), as_written("\nExecution terminated by unhandled exception\n"
+                                        "Exception name: int\n"
+                                        "Call stack traceback locations:\n"
+                                        "\n"));
 }
 
 TEST(write_report, carries_a_message_longer_than_its_buffer) {
     redirected_file_type err(STDERR_FILENO);
     const std::string message(5000, 'm');
     runtime::write_report("x", message, {});
-    EXPECT_NE(err.written().find("Message: " + message + "\n"), std::string::npos);
+    EXPECT_NE(err.written().find(as_written("Message: " + message + "\n")), std::string::npos);
 }
 
 // What the units of a test program did, in order.
@@ -131,10 +138,13 @@ TEST(main_program, starts_runs_and_cleans_up_in_order) {
 }
 
 // Clean-up that says so on standard error, to show it comes before the report.
+void tell(std::string_view text) noexcept {
+    (void)runtime::platform::write_all(runtime::platform::stream_type::error, text);
+}
+
 const runtime::unit_type telling_units[] = {
-    {[] {}, []() noexcept { (void)write(STDERR_FILENO, "cleaned first\n", 14); }},
-    {[] { throw std::runtime_error("start-up failed"); },
-     []() noexcept { (void)write(STDERR_FILENO, "cleaned second\n", 15); }},
+    {[] {}, []() noexcept { tell("cleaned first\n"); }},
+    {[] { throw std::runtime_error("start-up failed"); }, []() noexcept { tell("cleaned second\n"); }},
 };
 
 const char* const report_pattern =
@@ -145,11 +155,25 @@ const char* const report_pattern =
     "Call stack traceback locations:\n"
     "0x[0-9a-f]+( 0x[0-9a-f]+)*\n$";
 
-// The report for `name` and `message_line`, after what `before` matches.
-std::string report_of(const char* before, const char* name, const char* message_line) {
+// Standard error holding the report for `name` and `message_line`, after what
+// `before` matches; read as lines, whatever they end in.
+class report_matcher_type : public testing::MatcherInterface<const std::string&> {
+public:
+    explicit report_matcher_type(std::string pattern) : text_(std::move(pattern)), pattern_(text_) {}
+    bool MatchAndExplain(const std::string& err, testing::MatchResultListener* /*listener*/) const override {
+        return std::regex_search(std::regex_replace(err, std::regex("\r\n"), "\n"), pattern_);
+    }
+    void DescribeTo(std::ostream* out) const override { *out << "matches " << text_; }
+
+private:
+    std::string text_;
+    std::regex pattern_;
+};
+
+testing::Matcher<const std::string&> report_of(const char* before, const char* name, const char* message_line) {
     char text[512];
     std::snprintf(text, sizeof text, report_pattern, before, name, message_line);
-    return text;
+    return testing::MakeMatcher(new report_matcher_type(text));
 }
 
 // Runs a whole program on a thread of its own, where nothing of the test

@@ -1,14 +1,17 @@
 // Redirecting one of this process's standard files for the length of a scope,
-// to test in-process code that writes to it.
+// to test in-process code that writes to it. On Windows the file's standard
+// handle is redirected, which is what the run-time writes to.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace test_support {
 
 class redirected_file_type {
 public:
-    // Sends `fd` to a new temporary file, or to `target` when given.
+    // Sends `fd` (1 or 2 on Windows) to a new temporary file, or to `target`
+    // when given.
     explicit redirected_file_type(int fd, const char* target = nullptr);
     ~redirected_file_type();
     redirected_file_type(const redirected_file_type&) = delete;
@@ -19,7 +22,8 @@ public:
 
 private:
     int fd_;
-    int saved_;
+    std::intptr_t saved_;   // what stood for the file before: a descriptor, or a handle on Windows
+    std::intptr_t opened_;  // Windows: the handle standing for it now
     std::string path_;
 };
 

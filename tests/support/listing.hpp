@@ -1,6 +1,7 @@
 // The listing both programs write, byte for byte.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace test_support {
@@ -11,5 +12,18 @@ inline constexpr std::string_view expected_listing =
     "E := T + E | T\n"
     "T := F * T | F\n"
     "F := ( E ) | integer\n";
+
+// What a program writes to a standard file for `text` here: on Windows the
+// standard files take text, so each line feed goes out after a carriage return.
+inline std::string as_written(std::string_view text) {
+    std::string written;
+    for (const char byte : text) {
+#ifdef _WIN32
+        if (byte == '\n') written.push_back('\r');
+#endif
+        written.push_back(byte);
+    }
+    return written;
+}
 
 }  // namespace test_support

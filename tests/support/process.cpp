@@ -135,13 +135,6 @@ int open_output(output_type output, std::string& path) {
 
 }  // namespace
 
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 outcome_type launch(const launch_type& launch) {
     std::vector<std::string> command = launch.command;
     std::vector<char*> argv = pointers_to(command);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files.hpp"
+
 namespace test_support {
 
 enum class output_type {
@@ -33,8 +35,5 @@ struct outcome_type {
 };
 
 outcome_type launch(const launch_type& launch);
-
-// The whole content of a file.
-std::string read_file(const std::string& path);
 
 }  // namespace test_support

@@ -7,11 +7,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "process.hpp"
+#include "files.hpp"
 
 namespace test_support {
 
-redirected_file_type::redirected_file_type(int fd, const char* target) : fd_(fd), saved_(dup(fd)) {
+redirected_file_type::redirected_file_type(int fd, const char* target) : fd_(fd), saved_(dup(fd)), opened_(-1) {
     int opened = 0;
     if (target != nullptr) {
         opened = open(target, O_WRONLY);
@@ -26,8 +26,8 @@ redirected_file_type::redirected_file_type(int fd, const char* target) : fd_(fd)
 }
 
 redirected_file_type::~redirected_file_type() {
-    dup2(saved_, fd_);
-    close(saved_);
+    dup2(static_cast<int>(saved_), fd_);
+    close(static_cast<int>(saved_));
     if (!path_.empty()) std::remove(path_.c_str());
 }
 

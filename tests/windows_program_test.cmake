@@ -1,0 +1,122 @@
+# One program cross-built for Windows, run under Wine as a user runs it:
+# its exact bytes, how it ends, what it does when standard output fails, and
+# whether MinGW's addr2line maps its traceback from the raising function down
+# to main.
+#
+#   cmake -DPROGRAM=<.exe> -DEMULATOR=<command|args> -DADDR2LINE=<tool>
+#         -DCASE=<listing|failed_write|traceback> -P windows_program_test.cmake
+#
+# EMULATOR is the command that runs a Windows program, its words separated
+# by '|'. Standard output goes to a file and is compared as hex, byte for
+# byte. CMake drops carriage returns from the text it reads, so standard
+# error is matched as text and its line ends are checked in its bytes.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+set(work "${CMAKE_CURRENT_BINARY_DIR}/windows_program_test-${CASE}")
+get_filename_component(program_name "${PROGRAM}" NAME_WE)
+set(work "${work}-${program_name}")
+file(MAKE_DIRECTORY "${work}")
+
+# Runs the program with standard output sent as `output` says: "file",
+# "full" (a device that is always full) or "closed".
+function(run_program output)
+  set(command ${emulator} "${PROGRAM}" ${ARGN})
+  if(output STREQUAL "closed")
+    set(command sh -c "exec \"$@\" >&-" sh ${command})
+    set(out_file "${work}/unused")
+  elseif(output STREQUAL "full")
+    set(out_file /dev/full)
+  else()
+    set(out_file "${work}/out")
+  endif()
+  execute_process(COMMAND ${command} INPUT_FILE /dev/null OUTPUT_FILE "${out_file}" ERROR_FILE "${work}/err"
+                  RESULT_VARIABLE status)
+  file(READ "${work}/err" err)
+  file(READ "${work}/err" err_bytes HEX)
+  set(status "${status}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+  # Every line feed comes after a carriage return.
+  string(REGEX MATCHALL "[0-9a-f][0-9a-f]" bytes "${err_bytes}")
+  list(JOIN bytes " " bytes)
+  if(bytes MATCHES "(^|[^d] |[^0]d )0a")
+    set(err "${err}(a line not ended by CR LF)" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(report_pattern
+    "^\nExecution terminated by unhandled exception\n"
+    "Exception name: runtime::write_error_type\n"
+    "Message: write to standard output failed: [A-Za-z ]+\n"
+    "Call stack traceback locations:\n"
+    "(0x[0-9a-f]+( 0x[0-9a-f]+)*)\n$")
+string(CONCAT report_pattern ${report_pattern})
+
+if(CASE STREQUAL "listing")
+  set(listing "Grammar:\r\nL := E EOF\r\nE := T + E | T\r\nT := F * T | F\r\nF := ( E ) | integer\r\n")
+  string(HEX "${listing}" want)
+  foreach(arguments "" "--help;-x;file.txt")
+    run_program(file ${arguments})
+    file(READ "${work}/out" out HEX)
+    file(SIZE "${work}/out" size)
+    if(NOT out STREQUAL want OR NOT size EQUAL 76)
+      message(SEND_ERROR "arguments '${arguments}': standard output is not the listing: ${size} bytes, ${out}")
+    endif()
+    if(NOT err STREQUAL "")
+      message(SEND_ERROR "arguments '${arguments}': standard error is not empty: ${err}")
+    endif()
+    if(NOT status EQUAL 0)
+      message(SEND_ERROR "arguments '${arguments}': status ${status}")
+    endif()
+  endforeach()
+elseif(CASE STREQUAL "failed_write")
+  foreach(output full closed)
+    run_program(${output})
+    if(NOT status EQUAL 1)
+      message(SEND_ERROR "${output}: status ${status}")
+    endif()
+    if(NOT err MATCHES "${report_pattern}")
+      message(SEND_ERROR "${output}: not the report:\n${err}")
+    endif()
+  endforeach()
+elseif(CASE STREQUAL "traceback")
+  run_program(full)
+  if(NOT err MATCHES "${report_pattern}")
+    message(FATAL_ERROR "not the report:\n${err}")
+  endif()
+  string(REPLACE " " ";" addresses "${CMAKE_MATCH_1}")
+  execute_process(COMMAND ${ADDR2LINE} -f -C -e "${PROGRAM}" ${addresses} OUTPUT_VARIABLE mapped
+                  RESULT_VARIABLE mapped_status)
+  if(NOT mapped_status EQUAL 0)
+    message(FATAL_ERROR "addr2line failed")
+  endif()
+  # addr2line gives two lines an address: the function, then where in it.
+  string(REPLACE "\n" ";" lines "${mapped}")
+  list(FILTER lines EXCLUDE REGEX "^$")
+  set(functions "")
+  set(index 0)
+  foreach(line IN LISTS lines)
+    math(EXPR odd "${index} % 2")
+    if(odd EQUAL 0)
+      list(APPEND functions "${line}")
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  list(LENGTH addresses address_count)
+  list(LENGTH functions function_count)
+  if(NOT function_count EQUAL address_count)
+    message(FATAL_ERROR "addr2line mapped ${function_count} of ${address_count} addresses")
+  endif()
+  list(GET functions 0 first)
+  list(GET functions -1 last)
+  if(NOT first MATCHES "^runtime::put_line")
+    message(SEND_ERROR "the traceback starts at ${first}, not at put_line")
+  endif()
+  if(NOT last STREQUAL "main")
+    message(SEND_ERROR "the traceback ends at ${last}, not at main")
+  endif()
+  if("??" IN_LIST functions)
+    message(SEND_ERROR "an address addr2line cannot map: ${functions}")
+  endif()
+else()
+  message(FATAL_ERROR "unknown case '${CASE}'")
+endif()
