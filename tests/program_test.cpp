@@ -205,7 +205,14 @@ TEST_P(program, a_failing_run_needs_no_more_stack_than_a_normal_one) {
     std::printf("stack used: %ld bytes in a normal run, %ld in a failing one\n", normal_run.stack_used,
                 failing_run.stack_used);
     EXPECT_GT(normal_run.stack_used, 0);
-    EXPECT_LE(failing_run.stack_used, normal_run.stack_used);
+#ifdef _LIBCPP_VERSION
+    // LLVM's unwinder, which libc++abi uses, keeps its context and cursor
+    // (about 2 KB) on the stack while it walks the failing call chain.
+    constexpr long unwinder_allowance = 2048;
+#else
+    constexpr long unwinder_allowance = 0;
+#endif
+    EXPECT_LE(failing_run.stack_used, normal_run.stack_used + unwinder_allowance);
 }
 
 TEST_P(program, valgrind_finds_no_error) {

@@ -88,6 +88,7 @@ void arm() { armed = true; }
 [[gnu::used, gnu::section(".preinit_array")]] void (*const arm_before_constructors)() = arm;
 
 [[gnu::destructor]] void tell_count() {
+    if (mode == mode_type::unread) read_choice();  // when nothing was allocated
     if (mode != mode_type::count) return;
     char text[64];
     std::size_t length = 0;
