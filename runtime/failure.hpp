@@ -38,22 +38,23 @@ private:
     std::array<char, 96> message_{};
 };
 
-// The failure that raise() is raising now: set from before its exception is
-// made until that exception leaves raise(), so that it is seen exactly while
-// the raising call is still on the stack.
+// The failure being raised now, and where: set by raise() from before its
+// exception is made, and by any other throw as it starts, until the
+// exception leaves that call, so that it is seen exactly while the raising
+// call is still on the stack.
 struct raising_type {
-    const std::exception* failure;
-    const void* return_address;  // in raise()'s caller, just after the call
+    const std::exception* failure;  // null for a throw outside raise(): the exception itself tells
+    const void* return_address;     // in the raising function, just after its call
 };
 
 // The record of the failure being raised, or null.
 const raising_type* current_raising() noexcept;
 
-// Keeps the record of one failure for the length of raise(); raise() alone
-// makes one.
+// Keeps the record of one failure for the length of the raising call;
+// raise() and the throw hook in failure.cpp alone make one.
 class raising_scope_type {
 public:
-    raising_scope_type(const std::exception& failure, const void* return_address) noexcept;
+    raising_scope_type(const std::exception* failure, const void* return_address) noexcept;
     ~raising_scope_type();
     raising_scope_type(const raising_scope_type&) = delete;
     raising_scope_type& operator=(const raising_scope_type&) = delete;
@@ -68,7 +69,7 @@ private:
 template <class Failure>
     requires std::derived_from<Failure, std::exception> && std::is_nothrow_copy_constructible_v<Failure>
 [[noreturn, gnu::noinline]] void raise(const Failure& failure) {
-    const raising_scope_type scope(failure, __builtin_return_address(0));
+    const raising_scope_type scope(&failure, __builtin_return_address(0));
     throw failure;
 }
 

@@ -40,8 +40,10 @@ struct handler_storage_type {
 constinit handler_storage_type storage{};
 
 // Where the failing call chain starts among the frames captured inside the
-// handler: the caller of raise() when the failure came through it, or else
-// the frame just below the C++ run-time's own.
+// handler: the raising function, found by the return address its record
+// holds. Without a record (terminate called by hand, or a throw inside a
+// shared C++ run-time, which the throw hook does not see) it starts at the
+// frame that called the handler.
 std::size_t raising_frame(std::span<const platform::frame_type> frames, const raising_type* raising,
                           const void* handler) noexcept {
     if (raising != nullptr) {
@@ -50,13 +52,9 @@ std::size_t raising_frame(std::span<const platform::frame_type> frames, const ra
             if (frames[i].call_address + 1 == return_address) return i;
         }
     }
-    // Above a failure thrown elsewhere stand the handler and the run-time's
-    // throw and terminate frames: __cxa_throw (or __cxa_rethrow),
-    // std::terminate and the call of the handler.
-    constexpr std::size_t runtime_frames = 3;
     std::size_t first = 0;
     while (first < frames.size() && frames[first].function != handler) ++first;
-    return first < frames.size() ? first + 1 + runtime_frames : 0;
+    return first < frames.size() ? first + 1 : 0;
 }
 
 // The addresses of the failing call chain, from its first frame down to main.
@@ -88,7 +86,7 @@ std::span<const std::uintptr_t> failing_chain(std::span<const platform::frame_ty
     // that raise() could not make for want of memory, or on its own.
     std::string_view name = "std::terminate";
     std::string_view message;
-    if (raising != nullptr) {
+    if (raising != nullptr && raising->failure != nullptr) {
         name = demangle(typeid(*raising->failure).name(), storage.name);
         message = raising->failure->what();
     } else if (const std::type_info* type = abi::__cxa_current_exception_type()) {

@@ -2,6 +2,8 @@
 // and the program's life cycle driven in-process.
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <functional>
 #include <ostream>
 #include <regex>
 #include <stdexcept>
@@ -155,25 +157,42 @@ const char* const report_pattern =
     "Call stack traceback locations:\n"
     "0x[0-9a-f]+( 0x[0-9a-f]+)*\n$";
 
-// Standard error holding the report for `name` and `message_line`, after what
-// `before` matches; read as lines, whatever they end in.
-class report_matcher_type : public testing::MatcherInterface<const std::string&> {
+// Standard error as a test wants it, read as lines whatever they end in.
+class err_matcher_type : public testing::MatcherInterface<const std::string&> {
 public:
-    explicit report_matcher_type(std::string pattern) : text_(std::move(pattern)), pattern_(text_) {}
+    err_matcher_type(std::string description, std::function<bool(const std::string&)> wanted)
+        : description_(std::move(description)), wanted_(std::move(wanted)) {}
     bool MatchAndExplain(const std::string& err, testing::MatchResultListener* /*listener*/) const override {
-        return std::regex_search(std::regex_replace(err, std::regex("\r\n"), "\n"), pattern_);
+        return wanted_(std::regex_replace(err, std::regex("\r\n"), "\n"));
     }
-    void DescribeTo(std::ostream* out) const override { *out << "matches " << text_; }
+    void DescribeTo(std::ostream* out) const override { *out << description_; }
 
 private:
-    std::string text_;
-    std::regex pattern_;
+    std::string description_;
+    std::function<bool(const std::string&)> wanted_;
 };
 
+// The report for `name` and `message_line`, after what `before` matches.
 testing::Matcher<const std::string&> report_of(const char* before, const char* name, const char* message_line) {
     char text[512];
     std::snprintf(text, sizeof text, report_pattern, before, name, message_line);
-    return testing::MakeMatcher(new report_matcher_type(text));
+    const std::regex pattern(text);
+    return testing::MakeMatcher(new err_matcher_type(
+        std::string("matches ") + text, [pattern](const std::string& err) { return std::regex_search(err, pattern); }));
+}
+
+// A report whose traceback starts at an address in [start, start + size).
+testing::Matcher<const std::string&> traceback_starting_in(const void* function, std::uintptr_t size) {
+    const auto start = reinterpret_cast<std::uintptr_t>(function);
+    return testing::MakeMatcher(
+        new err_matcher_type("a traceback starting in the function", [start, size](const std::string& err) {
+            std::smatch first;
+            if (!std::regex_search(err, first, std::regex("Call stack traceback locations:\n0x([0-9a-f]+)"))) {
+                return false;
+            }
+            const std::uintptr_t address = std::stoull(first[1], nullptr, 16);
+            return address >= start && address < start + size;
+        }));
 }
 
 // Runs a whole program on a thread of its own, where nothing of the test
@@ -201,6 +220,17 @@ TEST(main_program_death, names_a_failure_that_is_no_exception_class) {
 TEST(main_program_death, reports_running_out_of_memory) {
     EXPECT_EXIT(run_program({}, [] { throw std::bad_alloc(); }), testing::ExitedWithCode(1),
                 report_of("", "std::bad_alloc", "Message: std::bad_alloc\n"));
+}
+
+// Thrown by a plain throw, not through raise(). Kept out of line, so that it
+// has a frame of its own; its code is well under 256 bytes.
+[[gnu::noinline]] void throw_directly() { throw std::logic_error("thrown directly"); }
+
+TEST(main_program_death, starts_the_traceback_where_a_plain_throw_was_made) {
+    EXPECT_EXIT(run_program({}, [] { throw_directly(); }), testing::ExitedWithCode(1),
+                report_of("", "std::logic_error", "Message: thrown directly\n"));
+    EXPECT_EXIT(run_program({}, [] { throw_directly(); }), testing::ExitedWithCode(1),
+                traceback_starting_in(reinterpret_cast<const void*>(&throw_directly), 256));
 }
 
 }  // namespace
