@@ -177,6 +177,7 @@ testing::Matcher<const std::string&> report_of(const char* before, const char* n
     char text[512];
     std::snprintf(text, sizeof text, report_pattern, before, name, message_line);
     const std::regex pattern(text);
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the matcher owns what MakeMatcher is given
     return testing::MakeMatcher(new err_matcher_type(
         std::string("matches ") + text, [pattern](const std::string& err) { return std::regex_search(err, pattern); }));
 }
@@ -185,6 +186,7 @@ testing::Matcher<const std::string&> report_of(const char* before, const char* n
 testing::Matcher<const std::string&> traceback_starting_in(const void* function, std::uintptr_t size) {
     const auto start = reinterpret_cast<std::uintptr_t>(function);
     return testing::MakeMatcher(
+        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the matcher owns what MakeMatcher is given
         new err_matcher_type("a traceback starting in the function", [start, size](const std::string& err) {
             std::smatch first;
             if (!std::regex_search(err, first, std::regex("Call stack traceback locations:\n0x([0-9a-f]+)"))) {

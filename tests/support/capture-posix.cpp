@@ -11,7 +11,7 @@
 
 namespace test_support {
 
-redirected_file_type::redirected_file_type(int fd, const char* target) : fd_(fd), saved_(dup(fd)), opened_(-1) {
+redirected_file_type::redirected_file_type(int fd, const char* target) : fd_(fd), saved_(dup(fd)) {
     int opened = 0;
     if (target != nullptr) {
         opened = open(target, O_WRONLY);

@@ -22,8 +22,8 @@ public:
 
 private:
     int fd_;
-    std::intptr_t saved_;                    // what stood for the file before: a descriptor, or a handle on Windows
-    [[maybe_unused]] std::intptr_t opened_;  // Windows: the handle standing for it now
+    std::intptr_t saved_;  // what stood for the file before: a descriptor, or a handle on Windows
+    [[maybe_unused]] std::intptr_t opened_ = -1;  // Windows: the handle standing for it now
     std::string path_;
 };
 

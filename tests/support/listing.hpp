@@ -16,13 +16,12 @@ inline constexpr std::string_view expected_listing =
 // What a program writes to a standard file for `text` here: on Windows the
 // standard files take text, so each line feed goes out after a carriage return.
 inline std::string as_written(std::string_view text) {
-    std::string written;
-    for (const char byte : text) {
+    std::string written(text);
 #ifdef _WIN32
-        if (byte == '\n') written.push_back('\r');
-#endif
-        written.push_back(byte);
+    for (auto at = written.find('\n'); at != std::string::npos; at = written.find('\n', at + 2)) {
+        written.insert(at, 1, '\r');
     }
+#endif
     return written;
 }
 
