@@ -44,6 +44,7 @@ TEST(demangle, spells_the_names_failures_have) {
         {"N7runtime16write_error_typeE", "runtime::write_error_type"},
         {"N12managed_form8pointers21no_element_error_typeE", "managed_form::pointers::no_element_error_type"},
         {"NSt8ios_base7failureB5cxx11E", "std::ios_base::failure[abi:cxx11]"},
+        {"NSt3__18ios_base7failureE", "std::__1::ios_base::failure"},  // libc++'s inline namespace
         {"N12_GLOBAL__N_15localE", "(anonymous namespace)::local"},
         {"*N12_GLOBAL__N_15localE", "(anonymous namespace)::local"},
         {"i", "int"},
