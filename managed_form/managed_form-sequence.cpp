@@ -1,13 +1,16 @@
 #include "managed_form/managed_form-sequence.hpp"
 
+#include <typeinfo>
 #include <utility>
 
 namespace managed_form::sequence {
 
 token_type operator&(pointers::pointer_type left, pointers::pointer_type right) {
-    if (const auto* stored = dynamic_cast<const token_type*>(&pointers::constant_reference(left))) {
-        return *stored & right;
-    }
+    // token_type is final, so its exact type tells whether a symbol is one:
+    // cheaper than a dynamic_cast, which walks the kinds of every symbol that
+    // is not.
+    const managed_form::token_type& stored = pointers::constant_reference(left);
+    if (typeid(stored) == typeid(token_type)) return static_cast<const token_type&>(stored) & right;
     token_type result;
     result.append(left);
     result.append(right);
