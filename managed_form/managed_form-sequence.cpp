@@ -10,6 +10,7 @@ token_type operator&(pointers::pointer_type left, pointers::pointer_type right) 
     // cheaper than a dynamic_cast, which walks the kinds of every symbol that
     // is not.
     const managed_form::token_type& stored = pointers::constant_reference(left);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-static-cast-downcast): the exact type is checked
     if (typeid(stored) == typeid(token_type)) return static_cast<const token_type&>(stored) & right;
     token_type result;
     result.append(left);
