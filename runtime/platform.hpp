@@ -1,8 +1,9 @@
 // The run-time's one contact with the operating system: the standard files,
-// signal dispositions, traceback capture and process exit.
+// signal dispositions, traceback capture, memory aligned beyond malloc's, and
+// process exit. platform-posix.cpp and platform-windows.cpp implement it.
 //
-// Nothing here uses the heap, so the failure report can rely on all of it
-// after memory has run out. Porting the programs means porting this unit.
+// Apart from the aligned memory itself, nothing here uses the heap, so the
+// failure report can rely on all of it after memory has run out. Porting the programs means porting this unit.
 #pragma once
 
 #include <cstddef>
