@@ -12,9 +12,8 @@
 # error is matched as text and its line ends are checked in its bytes.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-set(work "${CMAKE_CURRENT_BINARY_DIR}/windows_program_test-${CASE}")
 get_filename_component(program_name "${PROGRAM}" NAME_WE)
-set(work "${work}-${program_name}")
+set(work "${CMAKE_CURRENT_BINARY_DIR}/windows_program_test-${CASE}-${program_name}")
 file(MAKE_DIRECTORY "${work}")
 
 # Runs the program with standard output sent as `output` says: "file",
