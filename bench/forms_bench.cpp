@@ -3,8 +3,7 @@
 //
 // Benchmarks are named FORM/OPERATION/N: N members or symbols, each an item.
 // Besides time per item, each reports allocs_per_item: the calls of
-// operator new (replaced in this program only) and the allocations from the
-// managed store's memory made while it is timed.
+// operator new (replaced in this program only) made while it is timed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +29,7 @@
 #include "raw_form/raw_form-sequence.hpp"
 #include "raw_form/raw_form.hpp"
 #include "runtime/program.hpp"
+#include "testing/raw_form-testing.hpp"
 
 namespace {
 std::int64_t allocations = 0;
@@ -79,9 +79,7 @@ public:
     void end() noexcept { counted_ += made() - start_; }
 
 private:
-    static std::int64_t made() noexcept {
-        return allocations + static_cast<std::int64_t>(managed_form::pointers::inspection::allocations());
-    }
+    static std::int64_t made() noexcept { return allocations; }
 
     benchmark::State& state_;
     std::int64_t items_;
@@ -193,7 +191,7 @@ void sequence_(benchmark::State& state) {
         for (std::int64_t i = 2; i < measure.items(); ++i) chain = chain & a;
         benchmark::DoNotOptimize(chain + "S");
         measure.end();
-        measure.untimed(raw_form::release_free_store);
+        measure.untimed(raw_form::testing::release_free_store);
     }
 }
 
@@ -209,7 +207,7 @@ void alternatives(benchmark::State& state) {
         measure.begin();
         for (std::int64_t i = 0; i < measure.items(); ++i) benchmark::DoNotOptimize((a / b) + "A");
         measure.end();
-        measure.untimed(raw_form::release_free_store);
+        measure.untimed(raw_form::testing::release_free_store);
     }
 }
 
@@ -229,7 +227,7 @@ void tie(benchmark::State& state) {
         measure.end();
         measure.untimed([&] {
             rules = {};
-            raw_form::release_free_store();
+            raw_form::testing::release_free_store();
         });
     }
 }
@@ -244,7 +242,7 @@ void render(benchmark::State& state) {
         benchmark::DoNotOptimize(chain.image());
         measure.end();
     }
-    raw_form::release_free_store();
+    raw_form::testing::release_free_store();
 }
 
 }  // namespace raw

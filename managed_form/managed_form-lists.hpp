@@ -2,15 +2,15 @@
 //
 // A list holds handles by value: copying it copies the handles, never the
 // symbols they designate, and the store gets no new entry. A position walks
-// a list the way the composite kinds read their members. The lists of the
-// composite kinds are in the store's memory.
+// a list the way the composite kinds read their members. A list, like the
+// composite that holds it, is a value: its nodes are its own, on the heap.
 #pragma once
 
 #include <list>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "managed_form/managed_form-pointers.hpp"
@@ -18,7 +18,7 @@
 
 namespace managed_form::lists {
 
-using list = std::pmr::list<pointers::pointer_type>;
+using list = std::list<pointers::pointer_type>;
 
 // A place in a list: at one of its handles, or at no handle.
 class position_type {
@@ -58,44 +58,75 @@ std::string join_names(const list& members, std::string_view separator);
 // What the two composite kinds share: a symbol holding a list of member
 // handles, rendered as their names joined by Kind::separator. Kind derives
 // from composite_type<Kind> and names its separator.
+//
+// Every list has the same allocator, so a move only hands over nodes: it
+// allocates nothing and cannot fail.
 template <class Kind>
 class composite_type : public token_type {
 public:
-    composite_type() : list_(&pointers::memory()) {}  // no name, no members
-
-    // A copy's members are in the store's memory, wherever the original's are.
-    composite_type(const composite_type& other) : token_type(other), list_(other.list_, &pointers::memory()) {}
+    composite_type() = default;  // no name, no members
+    composite_type(const composite_type&) = default;
     composite_type(composite_type&&) noexcept = default;
     composite_type& operator=(const composite_type&) = default;
     composite_type& operator=(composite_type&&) noexcept = default;
     ~composite_type() override = default;
 
     std::string image() const override { return join_names(list_, Kind::separator); }
-    symbol_pointer_type clone(std::pmr::memory_resource& memory) const override {
-        return make_symbol<Kind>(memory, static_cast<const Kind&>(*this));
+    std::unique_ptr<token_type> clone() const& override {
+        return std::make_unique<Kind>(static_cast<const Kind&>(*this));
     }
+    std::unique_ptr<token_type> clone() && override { return std::make_unique<Kind>(static_cast<Kind&&>(*this)); }
 
     const lists::list& list() const noexcept { return list_; }
+    // Should the new node not be had, the members are as they were.
     void append(pointers::pointer_type member) { lists::append(list_, member); }
 
     // Stores a copy of `left` named `name` and returns its handle; left's own
-    // name is not used, and left does not change.
+    // name is not used, and left does not change. The members are copied
+    // once, into the list that the stored copy keeps.
     friend pointers::pointer_type operator+(const Kind& left, std::string_view name) {
         return pointers::new_pointer(Kind(std::string(name), left.list_));
     }
 
-    // The same for a value that is not used again: its members move into
-    // the store.
+    // The same for a value that is not used again: its members move into the
+    // store, and are given back should storing fail.
     friend pointers::pointer_type operator+(Kind&& left, std::string_view name) {
-        return pointers::new_pointer(Kind(std::string(name), std::move(left.list_)));
+        std::string new_name(name);
+        Kind named(std::move(new_name), std::move(left.list_));  // moves alone: nothing can fail
+        // new_pointer() takes all of `named` or nothing.
+        members_lent_type lent(left.list_, named.list_);
+        const pointers::pointer_type stored = pointers::new_pointer(std::move(named));
+        lent.keep();
+        return stored;
     }
 
 protected:
-    composite_type(std::string name, lists::list members)
-        : token_type(std::move(name)), list_(std::move(members), &pointers::memory()) {}
+    composite_type(std::string name, lists::list members) noexcept
+        : token_type(std::move(name)), list_(std::move(members)) {}
 
 private:
+    // Members lent from one list to another, given back unless kept.
+    class members_lent_type {
+    public:
+        members_lent_type(lists::list& owner, lists::list& borrower) noexcept : owner_(owner), borrower_(borrower) {}
+        ~members_lent_type() {
+            if (!kept_) owner_ = std::move(borrower_);
+        }
+        members_lent_type(const members_lent_type&) = delete;
+        members_lent_type& operator=(const members_lent_type&) = delete;
+
+        void keep() noexcept { kept_ = true; }
+
+    private:
+        lists::list& owner_;
+        lists::list& borrower_;
+        bool kept_ = false;
+    };
+
     lists::list list_;
 };
+
+static_assert(std::is_nothrow_move_constructible_v<list> && std::is_nothrow_move_assignable_v<list>,
+              "a composite's move cannot fail");
 
 }  // namespace managed_form::lists

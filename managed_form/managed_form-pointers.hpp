@@ -6,24 +6,23 @@
 // the program-exit clean-up. Replacing the symbol in an entry keeps the
 // entry: every handle to it, also those inside stored composites, reaches the
 // new symbol. Handles own nothing. Every operation either completes or, when
-// it fails (memory running out included), leaves the store as it was.
+// it fails (memory running out included), leaves the store and its argument
+// as they were.
 //
-// The store has memory of its own, from which its entries, its symbols and
-// every member list are allocated, one by one; it only grows, and is
-// released whole with the store. A copy handed out by element() and every
-// composite value live in it too, so none may outlive the store.
+// Where symbols live, and who frees them: every symbol, stored or not, and
+// every entry are on the heap. The store owns its entries and the symbol in
+// each; replace_element() frees the symbol it replaces, and the clean-up
+// frees all the rest. Every other symbol (a terminal, a composite value, a
+// copy from element()) belongs to its holder, who may keep it past the
+// store's clean-up, even past a new start-up, and frees it by destroying it.
+// Only its handles then lead nowhere: no handle may be used once the store
+// that made it is released.
 //
 // One thread only: nothing here is locked.
 #pragma once
 
-#include <concepts>
-#include <cstddef>
 #include <list>
 #include <memory>
-#include <memory_resource>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
 #include "managed_form/managed_form.hpp"
 #include "runtime/failure.hpp"
@@ -36,26 +35,23 @@ public:
     no_element_error_type() noexcept : failure_type("Position cursor has no element") {}
 };
 
-// The store's kind of list: each entry owns one symbol of any kind.
-using dlls = std::pmr::list<symbol_pointer_type>;
+// The store's kind of list: each entry owns one symbol of any kind, never
+// null.
+using dlls = std::list<std::unique_ptr<token_type>>;
 
 class pointer_type;
 
-// The store's memory; it exists from the unit's start-up to its clean-up.
-std::pmr::memory_resource& memory();
-
+// What the store's operations are built on. Nothing else in the program uses
+// them.
 namespace detail {
-// Stores `element`, which must hold a symbol made in memory(), in a new
-// last entry.
-pointer_type new_entry(symbol_pointer_type element);
+// The store, all_pointers, from the unit's start-up to its clean-up;
+// std::bad_optional_access outside that time.
+dlls& all_pointers();
+// The handle that designates `entry`, an entry of all_pointers().
+pointer_type handle(dlls::value_type& entry) noexcept;
+// The entry `pointer` designates; no_element_error_type for an empty handle.
+dlls::value_type& entry(pointer_type pointer);
 }  // namespace detail
-
-namespace inspection {
-// For tests only: a handle to every entry, in the order they were appended.
-std::vector<pointer_type> entries();
-// For tests and benchmarks: how many allocations memory() has made.
-std::size_t allocations() noexcept;
-}  // namespace inspection
 
 // A handle: designates one entry of the store, or nothing (the default).
 class pointer_type {
@@ -66,10 +62,8 @@ public:
     friend bool operator==(const pointer_type&, const pointer_type&) noexcept = default;
 
 private:
-    friend pointer_type detail::new_entry(symbol_pointer_type);
-    friend const token_type& constant_reference(pointer_type);
-    friend void replace_element(pointer_type, pointer_type);
-    friend std::vector<pointer_type> inspection::entries();
+    friend pointer_type detail::handle(dlls::value_type&) noexcept;
+    friend dlls::value_type& detail::entry(pointer_type);
 
     explicit pointer_type(dlls::value_type* entry) noexcept : entry_(entry) {}
 
@@ -79,31 +73,28 @@ private:
 // Stores a copy of `element`, of its dynamic kind, in a new last entry.
 pointer_type new_pointer(const token_type& element);
 
-// A symbol kind that nothing derives from: a value's dynamic kind is then
-// its static one.
-template <class Kind>
-concept final_kind = std::is_final_v<Kind> && std::derived_from<Kind, token_type>;
-
-// Stores `element` itself in a new last entry: moved in, not copied.
-template <final_kind Kind>
-pointer_type new_pointer(Kind&& element) {
-    return detail::new_entry(make_symbol<Kind>(memory(), std::forward<Kind>(element)));
-}
+// Stores `element` itself, of its dynamic kind, in a new last entry: its
+// fields are moved in once the entry and the symbol's storage are had, so a
+// failure leaves `element` as it was.
+pointer_type new_pointer(token_type&& element);
 
 // A copy of the symbol stored behind `pointer` now, owned by the caller.
-symbol_pointer_type element(pointer_type pointer);
+std::unique_ptr<token_type> element(pointer_type pointer);
 
 // The symbol stored behind `pointer`, read in place: no copy. The reference
 // holds until that entry is replaced.
 const token_type& constant_reference(pointer_type pointer);
 
-// Puts a copy of the symbol behind `new_value` into the entry of `pointer`;
-// the old symbol is destroyed only once its replacement is in place. The two
-// entries stay independent. Both may be the same handle.
+// Puts a copy of the symbol behind `new_value` into the entry of `pointer`,
+// then frees the symbol that the entry held before. The two entries stay
+// independent. Both may be the same handle.
 void replace_element(pointer_type pointer, pointer_type new_value);
 
 // The unit's start-up and clean-up: the store is made empty, and released
-// by destroying its symbols from the first entry to the last.
+// by destroying its symbols from the first entry to the last. A second
+// start-up without a clean-up in between raises runtime::started_twice_error_type
+// and leaves the store as it was; a clean-up of a store that is not started
+// does nothing.
 void start_up();
 void clean_up() noexcept;
 

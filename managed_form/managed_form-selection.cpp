@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "runtime/program.hpp"
+
 namespace managed_form::selection {
 
 namespace {
@@ -17,7 +19,10 @@ token_type operator/(pointers::pointer_type left, pointers::pointer_type right) 
 
 const token_type& null_selection() { return null_selection_value.value(); }
 
-void start_up() { null_selection_value.emplace(); }
+void start_up() {
+    if (null_selection_value) runtime::raise(runtime::started_twice_error_type());
+    null_selection_value.emplace();
+}
 
 void clean_up() noexcept { null_selection_value.reset(); }
 

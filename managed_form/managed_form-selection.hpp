@@ -25,6 +25,8 @@ token_type operator/(pointers::pointer_type left, pointers::pointer_type right);
 // clean-up; outside that time it raises std::bad_optional_access.
 const token_type& null_selection();
 
+// Makes null_selection; runtime::started_twice_error_type, changing nothing,
+// when it exists already.
 void start_up();
 void clean_up() noexcept;
 

@@ -1,17 +1,15 @@
 // Managed symbols: grammar symbols as values.
 //
-// A symbol owns its name and is copied and destroyed like any value; it never
-// refers to another symbol by address, only through the store's handles. A
-// symbol known only through the root kind is copied whole with clone(),
-// which keeps its dynamic kind and all its fields, into a memory resource:
-// the store keeps its symbols in memory of its own.
+// A symbol owns its name and is copied and destroyed like any value; its
+// storage comes from the heap and goes back when it is destroyed, wherever it
+// lives. It never refers to another symbol by address, only through the
+// store's handles. A symbol known only through the root kind is copied whole
+// with clone(), which keeps its dynamic kind and all its fields.
 //
 // One thread only: nothing here is locked.
 #pragma once
 
-#include <cstddef>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,31 +17,6 @@
 namespace managed_form {
 
 class token_type;
-
-// Destroys a symbol made in a memory resource and gives its memory back.
-class symbol_deleter_type {
-public:
-    symbol_deleter_type() noexcept = default;
-    symbol_deleter_type(std::pmr::memory_resource& memory, std::size_t size, std::size_t alignment) noexcept
-        : memory_(&memory), size_(size), alignment_(alignment) {}
-
-    void operator()(token_type* symbol) const noexcept;
-
-private:
-    std::pmr::memory_resource* memory_ = nullptr;
-    std::size_t size_ = 0;  // of the symbol's own kind
-    std::size_t alignment_ = 0;
-};
-
-// An owning pointer to a symbol of any kind, made in a memory resource.
-using symbol_pointer_type = std::unique_ptr<token_type, symbol_deleter_type>;
-
-// A new symbol of kind `Kind` made in `memory` from `arguments`.
-template <class Kind, class... Arguments>
-symbol_pointer_type make_symbol(std::pmr::memory_resource& memory, Arguments&&... arguments) {
-    Kind* symbol = std::pmr::polymorphic_allocator<>(&memory).new_object<Kind>(std::forward<Arguments>(arguments)...);
-    return symbol_pointer_type(symbol, symbol_deleter_type(memory, sizeof(Kind), alignof(Kind)));
-}
 
 namespace constructors {
 // A new terminal whose name is `name`, character for character.
@@ -61,8 +34,12 @@ public:
     // The symbol's own name as the root kind renders it, whatever its kind.
     virtual std::string name() const final;
 
-    // A copy of the whole symbol, of its own dynamic kind, made in `memory`.
-    virtual symbol_pointer_type clone(std::pmr::memory_resource& memory) const;
+    // A copy of the whole symbol, of its own dynamic kind, owned by the caller.
+    virtual std::unique_ptr<token_type> clone() const&;
+    // The same, with this symbol's fields moved into the copy. Only the copy's
+    // own storage is allocated, before anything moves: should that fail, this
+    // symbol is as it was.
+    virtual std::unique_ptr<token_type> clone() &&;
 
     virtual ~token_type() = default;
 

@@ -15,19 +15,15 @@ namespace {
 // Room for the program's grammar before the free store asks the heap for more.
 alignas(std::max_align_t) constinit std::array<std::byte, 4096> in_place{};
 
-std::pmr::monotonic_buffer_resource& monotonic_store() noexcept {
+}  // namespace
+
+std::pmr::monotonic_buffer_resource& detail::free_store() noexcept {
     static std::pmr::monotonic_buffer_resource store(in_place.data(), in_place.size());
     return store;
 }
 
-}  // namespace
-
-void* allocate_bytes(std::size_t size, std::size_t alignment) { return monotonic_store().allocate(size, alignment); }
-
-void release_free_store() noexcept { monotonic_store().release(); }
-
 text_access_type new_text(std::string_view text) {
-    char* characters = static_cast<char*>(allocate_bytes(text.size(), 1));
+    char* characters = static_cast<char*>(detail::free_store().allocate(text.size(), 1));
     std::copy(text.begin(), text.end(), characters);
     return text_access_type(std::string_view(characters, text.size()));
 }

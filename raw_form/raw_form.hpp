@@ -13,6 +13,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <memory_resource>
 #include <new>
 #include <optional>
 #include <string>
@@ -37,16 +38,12 @@ public:
 
 [[noreturn]] void raise_access_error();
 
-// Memory of the free store, which every symbol, text and chain node is
-// allocated from: it only grows, and what it holds is released when the
-// process ends. It starts in a static buffer.
-void* allocate_bytes(std::size_t size, std::size_t alignment);
-
-// Releases all of the free store at once: every symbol, text and node in it
-// is gone, and every reference to one dangles. The programs never call it;
-// it is for hosts that build grammar after grammar in one process, such as
-// a fuzzer, which would otherwise grow without bound.
-void release_free_store() noexcept;
+namespace detail {
+// The free store, which every symbol, text and chain node is allocated from:
+// it only grows, and what it holds is released when the process ends. It
+// starts in a static buffer.
+std::pmr::monotonic_buffer_resource& free_store() noexcept;
+}  // namespace detail
 
 template <class T>
 class access_type;
@@ -55,7 +52,7 @@ class access_type;
 // reference that designates something.
 template <class T, class... Arguments>
 access_type<T> allocate(Arguments&&... arguments) {
-    void* memory = allocate_bytes(sizeof(T), alignof(T));
+    void* memory = detail::free_store().allocate(sizeof(T), alignof(T));
     // Should the object's construction fail, its memory stays unused in the
     // free store, like all of the free store until the process ends.
     return access_type<T>(::new (memory) T(std::forward<Arguments>(arguments)...));
@@ -136,7 +133,6 @@ class token_type {
 public:
     token_type() noexcept = default;
     explicit token_type(text_access_type name) noexcept : name_(name) {}
-    ~token_type() = default;  // not virtual: no symbol is ever destroyed through the root kind
 
     // The symbol's full rendering; for the root kind its name, or "<null>".
     virtual std::string image() const;
@@ -160,6 +156,10 @@ protected:
     // clone() and assign() are the ways to copy a symbol of unknown kind.
     token_type(const token_type&) = default;
     token_type& operator=(const token_type&) = default;
+    // Not virtual, and out of reach through the root kind: a symbol of the
+    // free store is never destroyed, and a composite value only as its own
+    // final kind.
+    ~token_type() = default;
 
 private:
     // Copies the fields of `source`, which is of this symbol's own kind.

@@ -12,7 +12,16 @@
 #include <cstddef>
 #include <span>
 
+#include "failure.hpp"
+
 namespace runtime {
+
+// A unit was started again without a clean-up in between; the unit stays as
+// it was.
+class started_twice_error_type : public failure_type {
+public:
+    started_twice_error_type() noexcept : failure_type("unit already started") {}
+};
 
 struct unit_type {
     void (*start_up)();           // makes the unit's program-lifetime objects

@@ -1,18 +1,23 @@
-// The store when memory runs out: every allocation an operation makes is
-// made to fail in turn, and the store must keep its entries and symbols.
-// And what composing costs, counted in allocations.
+// The store and its values when memory runs out, and what they cost: every
+// allocation an operation makes is made to fail in turn, and the store and
+// the operation's argument must be as they were; symbols that go free their
+// storage, so live memory stays flat; and each operation makes the
+// allocations its design needs, no more.
 //
-// This test binary replaces the global operator new, so it stands alone.
+// This test binary replaces every replaceable global allocation function,
+// so it stands alone.
 #include <cstdlib>
 #include <functional>
-#include <memory_resource>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "managed_form/managed_form-pointers.hpp"
 #include "managed_form/managed_form-run.hpp"
@@ -20,29 +25,81 @@
 #include "managed_form/managed_form-sequence.hpp"
 #include "managed_form/managed_form.hpp"
 #include "runtime/program.hpp"
+#include "support/capture.hpp"
+#include "testing/managed_form-testing.hpp"
 
 namespace {
-// How many heap allocations succeed before one fails; negative: none fails.
+// How many allocations succeed before one fails; negative: none fails.
 long allocations_left = -1;
 long allocations_made = 0;
-}  // namespace
+long allocations_live = 0;  // made and not yet freed
 
 // These are allocation functions: they own what malloc gives.
 // NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
-// Out of line, so that the compiler sees allocation functions, not malloc
-// and free, wherever they are called.
-[[gnu::noinline]] void* operator new(std::size_t size) {
+void* take(std::size_t size, std::size_t alignment = 0) {
     if (allocations_left == 0) {
         allocations_left = -1;
         throw std::bad_alloc();
     }
     if (allocations_left > 0) --allocations_left;
+    size = size == 0 ? 1 : size;
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    void* memory = alignment == 0 ? std::malloc(size) : std::aligned_alloc(alignment, (size + alignment - 1) & ~(alignment - 1));
+    if (memory == nullptr) throw std::bad_alloc();
     ++allocations_made;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
+    ++allocations_live;
+    return memory;
 }
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+void* take_or_null(std::size_t size, std::size_t alignment = 0) noexcept {
+    try {
+        return take(size, alignment);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void give(void* memory) noexcept {
+    if (memory == nullptr) return;
+    --allocations_live;
+    std::free(memory);
+}
+}  // namespace
+
+// Out of line, so that the compiler sees allocation functions, not malloc
+// and free, wherever they are called.
+[[gnu::noinline]] void* operator new(std::size_t size) { return take(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size) { return take(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return take_or_null(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return take_or_null(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) {
+    return take(size, static_cast<std::size_t>(alignment));
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return take(size, static_cast<std::size_t>(alignment));
+}
+[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return take_or_null(size, static_cast<std::size_t>(alignment));
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return take_or_null(size, static_cast<std::size_t>(alignment));
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete[](void* memory) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete[](void* memory, const std::nothrow_t&) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::align_val_t) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete[](void* memory, std::align_val_t) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
+    give(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
+    give(memory);
+}
 // NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
 
 namespace {
@@ -54,6 +111,7 @@ using managed_form::selection::operator/;
 using managed_form::sequence::operator&;
 namespace pointers = managed_form::pointers;
 namespace selection = managed_form::selection;
+namespace sequence = managed_form::sequence;
 
 // Each entry's kind, name and rendering, in store order.
 std::vector<std::string> store_contents() {
@@ -65,131 +123,155 @@ std::vector<std::string> store_contents() {
     return contents;
 }
 
+std::string contents_of(const sequence::token_type& value) { return value.name() + " = " + value.image(); }
+
+// Names too long to be kept in place, so that each is an allocation too.
+constexpr std::string_view long_name = "a long name that does not fit in place";
+
 struct store_type {
-    pointer_type terminal, rule, placeholder;
+    pointer_type terminal, sequence, rule, placeholder;
 };
 
 store_type make_store() {
     store_type store;
-    store.terminal = pointers::new_pointer(+"a long name that does not fit in place"sv);
-    store.rule = ((store.terminal & store.terminal) + "S") / store.terminal + "R";
+    store.terminal = pointers::new_pointer(+long_name);
+    store.sequence = (store.terminal & store.terminal) + long_name;
+    store.rule = store.sequence / store.terminal + "R";
     store.placeholder = pointers::new_pointer(selection::null_selection());
     return store;
 }
 
 struct operation_case {
     std::string_view name;
-    std::function<void(const store_type&)> run;
+    // Works on the store and on `value`, a sequence value of its own.
+    std::function<void(const store_type&, sequence::token_type& value)> run;
 };
 
 const operation_case operations[] = {
-    {"new_pointer of a terminal", [](const store_type&) { pointers::new_pointer(+"EOF"sv); }},
-    {"new_pointer of a composite",
-     [](const store_type& s) { pointers::new_pointer(pointers::constant_reference(s.rule)); }},
-    {"replace_element", [](const store_type& s) { pointers::replace_element(s.placeholder, s.rule); }},
-    {"replace_element in place", [](const store_type& s) { pointers::replace_element(s.rule, s.rule); }},
-    {"naming", [](const store_type& s) { (void)((s.terminal / s.rule) + "a long name for the new entry"); }},
-    {"element", [](const store_type& s) { (void)pointers::element(s.rule); }},
+    {"new_pointer of a terminal", [](const store_type&, auto&) { pointers::new_pointer(+long_name); }},
+    {"new_pointer of a stored composite",
+     [](const store_type& s, auto&) { pointers::new_pointer(pointers::constant_reference(s.rule)); }},
+    {"new_pointer of a value", [](const store_type&, auto& value) { pointers::new_pointer(value); }},
+    {"new_pointer of a value moved in", [](const store_type&, auto& value) { pointers::new_pointer(std::move(value)); }},
+    {"replace_element", [](const store_type& s, auto&) { pointers::replace_element(s.placeholder, s.rule); }},
+    {"replace_element in place", [](const store_type& s, auto&) { pointers::replace_element(s.rule, s.rule); }},
+    {"element", [](const store_type& s, auto&) { (void)pointers::element(s.sequence); }},
+    {"naming a value", [](const store_type&, auto& value) { (void)(value + long_name); }},
+    {"naming a value moved in", [](const store_type&, auto& value) { (void)(std::move(value) + long_name); }},
+    {"& of two handles, the left a sequence", [](const store_type& s, auto&) { (void)(s.sequence & s.terminal); }},
+    {"& of two handles", [](const store_type& s, auto&) { (void)(s.terminal & s.rule); }},
+    {"& on a value", [](const store_type& s, auto& value) { (void)(value & s.terminal); }},
+    {"& on a value moved in", [](const store_type& s, auto& value) { (void)(std::move(value) & s.terminal); }},
+    {"/", [](const store_type& s, auto&) { (void)(s.terminal / s.rule); }},
 };
 
-// Whether `operation` ran out of memory, with memory short from `shorten`
-// until `restore`; the store must then be as it was.
-template <class Shorten, class Restore>
-bool ran_out(const operation_case& operation, const store_type& store, Shorten shorten, Restore restore) {
-    const std::vector<std::string> before = store_contents();
-    bool failed = false;
-    shorten();
-    try {
-        operation.run(store);
-    } catch (const std::bad_alloc&) {
-        failed = true;
-    }
-    restore();
-    if (failed) {
-        EXPECT_EQ(store_contents(), before);
-    }
-    return failed;
-}
-
-TEST(store_out_of_memory, every_failed_heap_allocation_leaves_the_store_as_it_was) {
-    // Long names live on the heap: each of the operation's heap allocations
-    // fails in turn.
+TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_and_the_argument_as_they_were) {
     for (const auto& operation : operations) {
         SCOPED_TRACE(operation.name);
-        for (long allowed = 0;; ++allowed) {
-            SCOPED_TRACE("after " + std::to_string(allowed) + " heap allocations");
-            const runtime::started_units_type units(managed_form::run::units());
-            const store_type store = make_store();
-            const bool failed = ran_out(
-                operation, store, [&] { allocations_left = allowed; }, [] { allocations_left = -1; });
-            if (!failed) break;
-        }
-    }
-}
-
-// A memory resource that forwards to the heap's until it is told to refuse.
-class refusing_resource_type final : public std::pmr::memory_resource {
-public:
-    bool refusing = false;
-
-private:
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        if (refusing) throw std::bad_alloc();
-        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
-    }
-    void do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) override {
-        std::pmr::new_delete_resource()->deallocate(memory, bytes, alignment);
-    }
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-};
-
-// The store's memory full up to the last `room` units of 8 bytes, and no
-// more to be had: the next allocations that do not fit run out of memory.
-void leave_room(refusing_resource_type& upstream, std::size_t room, std::size_t filled) {
-    upstream.refusing = true;
-    for (std::size_t i = room; i < filled; ++i) (void)pointers::memory().allocate(8, 8);
-}
-
-TEST(store_out_of_memory, every_allocation_from_the_store_memory_failing_leaves_the_store_as_it_was) {
-    // Entries, symbols and member lists come from the store's memory, which
-    // asks the default resource when its own room is used up.
-    refusing_resource_type upstream;
-    std::pmr::memory_resource* const previous = std::pmr::set_default_resource(&upstream);
-    for (const auto& operation : operations) {
-        SCOPED_TRACE(operation.name);
-        // How many units of 8 bytes the store's memory still holds.
-        std::size_t free_units = 0;
-        {
-            const runtime::started_units_type units(managed_form::run::units());
-            (void)make_store();
-            upstream.refusing = true;
-            try {
-                for (;; ++free_units) (void)pointers::memory().allocate(8, 8);
-            } catch (const std::bad_alloc&) {
-            }
-            upstream.refusing = false;
-        }
         long failures = 0;
-        for (std::size_t room = 0; room <= free_units; ++room) {
-            SCOPED_TRACE("room for " + std::to_string(room) + " units");
+        for (long allowed = 0;; ++allowed) {
+            SCOPED_TRACE("after " + std::to_string(allowed) + " allocations");
             const runtime::started_units_type units(managed_form::run::units());
             const store_type store = make_store();
-            const bool failed = ran_out(
-                operation, store, [&] { leave_room(upstream, room, free_units); }, [&] { upstream.refusing = false; });
+            sequence::token_type value = (store.sequence & store.terminal) & store.rule;
+            const std::vector<std::string> store_before = store_contents();
+            const std::string value_before = contents_of(value);
+
+            bool failed = false;
+            allocations_left = allowed;
+            try {
+                operation.run(store, value);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+            allocations_left = -1;
             if (!failed) break;
             ++failures;
+            EXPECT_EQ(store_contents(), store_before);
+            EXPECT_EQ(contents_of(value), value_before);
         }
-        EXPECT_GT(failures, 0) << "the operation took nothing from the store's memory";
+        EXPECT_GT(failures, 0) << "the operation allocated nothing";
     }
-    std::pmr::set_default_resource(previous);
 }
 
-// The allocations `make` makes, from the heap and from the store's memory.
+// Every symbol that goes, a replaced one included, frees its storage: the
+// same rounds over and over leave as much memory in use as one round.
+TEST(store_memory, stays_flat_as_symbols_are_replaced_fetched_and_composed) {
+    const runtime::started_units_type units(managed_form::run::units());
+    const pointer_type a = pointers::new_pointer(+"a"sv), b = pointers::new_pointer(+"b"sv);
+    const pointer_type placeholder = pointers::new_pointer(selection::null_selection());
+    const pointer_type rule = ((a & b) + long_name) / a + long_name;
+    const auto round = [&] {
+        pointers::replace_element(placeholder, rule);
+        (void)pointers::element(placeholder);
+        (void)(a & b);
+        (void)(a / b);
+    };
+    round();
+    const long live_before = allocations_live;
+    for (int i = 0; i < 100000; ++i) round();
+    const long live_after = allocations_live;
+    EXPECT_EQ(live_after, live_before);
+}
+
+// The allocations `make` makes.
 template <class Make>
 long allocations_of(Make make) {
-    const long before = allocations_made + static_cast<long>(pointers::inspection::allocations());
+    const long before = allocations_made;
     make();
-    return allocations_made + static_cast<long>(pointers::inspection::allocations()) - before;
+    return allocations_made - before;
+}
+
+struct cost_case {
+    std::string_view what;  // and why it costs what it does
+    // Works on `value`, a sequence of 3 members, made for it.
+    std::function<void(sequence::token_type& value)> make;
+    long want;
+};
+
+TEST(composition_cost, each_operation_makes_the_allocations_its_design_needs) {
+    const runtime::started_units_type units(managed_form::run::units());
+    const pointer_type a = pointers::new_pointer(+"a"sv);
+    const sequence::token_type three = (a & a) & a;
+    const pointer_type stored = three + "S";
+    const cost_case cases[] = {
+        {"naming a value: its 3 members copied once, the symbol and its entry",
+         [](auto& value) { (void)(std::as_const(value) + "N"); }, 5},
+        {"naming a temporary: its members move; the symbol and its entry",
+         [](auto& value) { (void)(std::move(value) + "N"); }, 2},
+        {"& on a const value: its 3 members copied and the new one",
+         [&](auto& value) { (void)(std::as_const(value) & a); }, 4},
+        {"element: the symbol and its 3 members", [&](auto&) { (void)pointers::element(stored); }, 4},
+        {"moving a composite: nothing",
+         [](auto& value) {
+             sequence::token_type moved = std::move(value);
+             value = std::move(moved);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sequence::token_type value = three;
+        EXPECT_EQ(allocations_of([&] { c.make(value); }), c.want);
+    }
+}
+
+static_assert(std::is_nothrow_move_constructible_v<sequence::token_type> &&
+              std::is_nothrow_move_assignable_v<sequence::token_type>);
+static_assert(std::is_nothrow_move_constructible_v<selection::token_type> &&
+              std::is_nothrow_move_assignable_v<selection::token_type>);
+
+TEST(composition_cost, the_listing_fetches_one_copy_a_rule) {
+    const runtime::started_units_type units(managed_form::run::units());
+    const managed_form::run::grammar_type grammar = managed_form::run::build_grammar();
+    long made = 0;
+    {
+        const test_support::redirected_file_type out(STDOUT_FILENO);
+        made = allocations_of([&] { managed_form::run::write_listing(grammar); });
+    }
+    // Four copies of two-member rules (the symbol and its 2 members each),
+    // and the one line too long to be built in place: "F := ( E ) | integer".
+    EXPECT_EQ(made, 4 * 3 + 1);
 }
 
 TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {
@@ -199,7 +281,7 @@ TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {
     // One list node a member, one symbol and one entry: no member list is
     // copied as the chain grows.
     const long made = allocations_of([&] {
-        managed_form::sequence::token_type chain = a & a;
+        sequence::token_type chain = a & a;
         for (long i = 2; i < members; ++i) chain = std::move(chain) & a;
         (void)(std::move(chain) + "S");
     });

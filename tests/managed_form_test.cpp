@@ -20,6 +20,7 @@
 #include "support/capture.hpp"
 #include "support/failure.hpp"
 #include "support/listing.hpp"
+#include "testing/managed_form-testing.hpp"
 
 namespace {
 
@@ -72,19 +73,25 @@ TEST(managed_symbol, a_copy_is_independent_of_its_source) {
 
 TEST_F(managed, clone_keeps_the_dynamic_kind_and_its_fields) {
     const pointer_type a = new_pointer(+"a"sv);
-    const selection::token_type original = a / a;
-    const token_type& as_root = original;
-    const managed_form::symbol_pointer_type clone = as_root.clone(pointers::memory());
-    const token_type& cloned = *clone;
-    ASSERT_EQ(typeid(cloned), typeid(selection::token_type));
-    EXPECT_EQ(dynamic_cast<const selection::token_type&>(cloned).list(), original.list());
-    EXPECT_EQ(clone->image(), "a | a");
+    selection::token_type original = a / a;
+    token_type& as_root = original;
+    const std::unique_ptr<token_type> copied = as_root.clone();
+    const token_type& copy = *copied;
+    ASSERT_EQ(typeid(copy), typeid(selection::token_type));
+    EXPECT_EQ(dynamic_cast<const selection::token_type&>(copy).list(), original.list());
+    EXPECT_EQ(copy.image(), "a | a");
+
+    const std::unique_ptr<token_type> moved_in = std::move(as_root).clone();
+    const token_type& moved = *moved_in;
+    ASSERT_EQ(typeid(moved), typeid(selection::token_type));
+    EXPECT_EQ(moved.image(), "a | a");
+    EXPECT_EQ(original.list().size(), 0U);  // its members moved, not copied
 }
 
 TEST_F(managed, composite_name_is_its_own_whatever_its_image) {
     const pointer_type a = new_pointer(+"a"sv);
     const pointer_type rule = (a / a) + "E";
-    const managed_form::symbol_pointer_type fetched = element(rule);
+    const std::unique_ptr<token_type> fetched = element(rule);
     EXPECT_EQ(fetched->name(), "E");
     EXPECT_EQ(fetched->image(), "a | a");
     EXPECT_EQ(element((a & a) + "")->name(), "<null>");
@@ -107,7 +114,7 @@ TEST_F(managed, replacement_reaches_every_handle_and_copies_stay_independent) {
     const pointer_type p = new_pointer(selection::null_selection());
     const pointer_type x = new_pointer(+"x"sv);
     const sequence::token_type holder = p & x;
-    const managed_form::symbol_pointer_type before = element(p);
+    const std::unique_ptr<token_type> before = element(p);
     const pointer_type r = (x / x) + "R";
 
     replace_element(p, r);
@@ -234,6 +241,44 @@ TEST_F(managed, alternatives_never_look_through_their_handles) {
     EXPECT_EQ(pointers::inspection::entries().size(), 3U);
 }
 
+TEST_F(managed, a_second_start_up_is_refused_and_leaves_the_unit_as_it_was) {
+    const pointer_type a = new_pointer(+"a"sv);
+    expect_failure<runtime::started_twice_error_type>([] { pointers::start_up(); }, "unit already started");
+    expect_failure<runtime::started_twice_error_type>([] { selection::start_up(); }, "unit already started");
+    EXPECT_EQ(pointers::inspection::entries(), (std::vector{a}));
+    EXPECT_EQ(image_at(a), "a");
+    EXPECT_EQ(selection::null_selection().image(), "");
+}
+
+// Symbols that are not in the store are values of their own: they may
+// outlive the store, and a new store after it, and free their storage when
+// they go. The filler makes the store large, so that its memory, were the
+// values in it, would be given back to the heap at the clean-up.
+TEST(managed_values, outlive_the_store_and_the_next_one) {
+    decltype(element(pointer_type())) copy;
+    sequence::token_type value;
+    token_type terminal;
+    {
+        const runtime::started_units_type units(managed_form::run::units());
+        for (int i = 0; i < 20000; ++i) new_pointer(+"filler"sv);
+        const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+        const pointer_type named = (a & b) + "S";
+        copy = element(named);
+        value = a & b;
+        terminal = +"a terminal whose name is too long to be kept in place"sv;
+    }
+    {
+        const runtime::started_units_type again(managed_form::run::units());
+        for (int i = 0; i < 20000; ++i) new_pointer(+"filler of the next store, too long to be kept in place"sv);
+        EXPECT_EQ(copy->name(), "S");
+        EXPECT_EQ(value.list().size(), 2U);
+        EXPECT_EQ(terminal.name(), "a terminal whose name is too long to be kept in place");
+    }
+    copy.reset();
+    value = sequence::token_type();
+    terminal = token_type();
+}
+
 // A symbol kind of the test's own, whose copies in the store say when they
 // are destroyed.
 std::vector<int> destroyed;
@@ -246,9 +291,8 @@ public:
     ~probe_type() override {
         if (copied_) destroyed.push_back(number_);
     }
-    managed_form::symbol_pointer_type clone(std::pmr::memory_resource& memory) const override {
-        return managed_form::make_symbol<probe_type>(memory, *this);
-    }
+    std::unique_ptr<token_type> clone() const& override { return std::make_unique<probe_type>(*this); }
+    std::unique_ptr<token_type> clone() && override { return std::make_unique<probe_type>(*this); }
 
 private:
     int number_;

@@ -24,6 +24,7 @@
 #include "raw_form/raw_form-selection.hpp"
 #include "raw_form/raw_form-sequence.hpp"
 #include "runtime/program.hpp"
+#include "testing/managed_form-testing.hpp"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "managed_form/managed_form-selection.hpp"
 #include "managed_form/managed_form-sequence.hpp"
 #include "managed_form/managed_form.hpp"
+#include "testing/managed_form-testing.hpp"
 
 namespace {
 
@@ -249,7 +250,7 @@ private:
 
     void fetch(fuzz::input_type& in) {
         const handle_slot_type slot = pick_handle(in);
-        managed_form::symbol_pointer_type copy;
+        std::unique_ptr<token_type> copy;
         check(fails([&] { copy = pointers::element(slot.handle); }) == (slot.entry == no_entry),
               "fetching fails as the model says");
         if (!copy) {
@@ -273,7 +274,7 @@ private:
         const handle_slot_type slot = pick_handle(in);
         value_slot_type& target = pick_value(in);
         if (slot.entry == no_entry) return;
-        const managed_form::symbol_pointer_type copy = pointers::element(slot.handle);
+        const std::unique_ptr<token_type> copy = pointers::element(slot.handle);
         const model_symbol_type& model = store_[static_cast<std::size_t>(slot.entry)];
         if (const auto* choice = dynamic_cast<const selection::token_type*>(copy.get())) target = {*choice, model};
         if (const auto* sequence = dynamic_cast<const sequence::token_type*>(copy.get())) target = {*sequence, model};

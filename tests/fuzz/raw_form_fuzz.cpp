@@ -24,6 +24,7 @@
 #include "raw_form/raw_form-selection.hpp"
 #include "raw_form/raw_form-sequence.hpp"
 #include "raw_form/raw_form.hpp"
+#include "testing/raw_form-testing.hpp"
 
 namespace {
 
@@ -362,6 +363,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::input_type in(data, size);
         while (!in.empty()) harness.step(in);
     }
-    raw_form::release_free_store();
+    raw_form::testing::release_free_store();
     return 0;
 }
