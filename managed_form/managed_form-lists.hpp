@@ -101,6 +101,8 @@ public:
     }
 
 protected:
+    // By value: the caller's name and members are moved in.
+    // cppcheck-suppress passedByValue
     composite_type(std::string name, lists::list members) noexcept
         : token_type(std::move(name)), list_(std::move(members)) {}
 

@@ -95,6 +95,12 @@ public:
         return allocate<Kind>(new_text(name), left.list_);
     }
 
+protected:
+    // A base: destroyed only as part of its own final kind.
+    ~composite_type() = default;
+    composite_type(const composite_type&) = default;
+    composite_type& operator=(const composite_type&) = default;
+
 private:
     void assign_contents(const token_type& source) override {
         static_cast<Kind&>(*this) = static_cast<const Kind&>(source);

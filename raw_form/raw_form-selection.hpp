@@ -12,6 +12,9 @@
 
 namespace raw_form::selection {
 
+// Final, so never destroyed through a base: its destructor is public for
+// composite values, and needs no virtual.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
 class token_type final : public lists::composite_type<token_type> {
 public:
     static constexpr std::string_view separator = " | ";

@@ -44,7 +44,8 @@ void* take(std::size_t size, std::size_t alignment = 0) {
     if (allocations_left > 0) --allocations_left;
     size = size == 0 ? 1 : size;
     // aligned_alloc wants a size that is a multiple of the alignment.
-    void* memory = alignment == 0 ? std::malloc(size) : std::aligned_alloc(alignment, (size + alignment - 1) & ~(alignment - 1));
+    void* memory =
+        alignment == 0 ? std::malloc(size) : std::aligned_alloc(alignment, (size + alignment - 1) & ~(alignment - 1));
     if (memory == nullptr) throw std::bad_alloc();
     ++allocations_made;
     ++allocations_live;
@@ -94,9 +95,7 @@ void give(void* memory) noexcept {
 [[gnu::noinline]] void operator delete[](void* memory, std::align_val_t) noexcept { give(memory); }
 [[gnu::noinline]] void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { give(memory); }
 [[gnu::noinline]] void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    give(memory);
-}
+[[gnu::noinline]] void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { give(memory); }
 [[gnu::noinline]] void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
     give(memory);
 }
@@ -152,7 +151,8 @@ const operation_case operations[] = {
     {"new_pointer of a stored composite",
      [](const store_type& s, auto&) { pointers::new_pointer(pointers::constant_reference(s.rule)); }},
     {"new_pointer of a value", [](const store_type&, auto& value) { pointers::new_pointer(value); }},
-    {"new_pointer of a value moved in", [](const store_type&, auto& value) { pointers::new_pointer(std::move(value)); }},
+    {"new_pointer of a value moved in",
+     [](const store_type&, auto& value) { pointers::new_pointer(std::move(value)); }},
     {"replace_element", [](const store_type& s, auto&) { pointers::replace_element(s.placeholder, s.rule); }},
     {"replace_element in place", [](const store_type& s, auto&) { pointers::replace_element(s.rule, s.rule); }},
     {"element", [](const store_type& s, auto&) { (void)pointers::element(s.sequence); }},

@@ -274,9 +274,7 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
         EXPECT_EQ(value.list().size(), 2U);
         EXPECT_EQ(terminal.name(), "a terminal whose name is too long to be kept in place");
     }
-    copy.reset();
-    value = sequence::token_type();
-    terminal = token_type();
+    // Each frees its storage as the test ends.
 }
 
 // A symbol kind of the test's own, whose copies in the store say when they
