@@ -6,6 +6,7 @@
 //
 // This test binary replaces every replaceable global allocation function,
 // so it stands alone.
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -36,34 +37,47 @@ long allocations_live = 0;  // made and not yet freed
 
 // These are allocation functions: they own what malloc gives.
 // NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
-void* take(std::size_t size, std::size_t alignment = 0) {
+void* take(std::size_t size) {
     if (allocations_left == 0) {
         allocations_left = -1;
         throw std::bad_alloc();
     }
     if (allocations_left > 0) --allocations_left;
-    size = size == 0 ? 1 : size;
-    // aligned_alloc wants a size that is a multiple of the alignment.
-    void* memory =
-        alignment == 0 ? std::malloc(size) : std::aligned_alloc(alignment, (size + alignment - 1) & ~(alignment - 1));
+    void* memory = std::malloc(size == 0 ? 1 : size);
     if (memory == nullptr) throw std::bad_alloc();
     ++allocations_made;
     ++allocations_live;
     return memory;
 }
 
-void* take_or_null(std::size_t size, std::size_t alignment = 0) noexcept {
-    try {
-        return take(size, alignment);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 void give(void* memory) noexcept {
     if (memory == nullptr) return;
     --allocations_live;
     std::free(memory);
+}
+
+// An aligned block is one allocation with room to align it and, just before
+// it, what malloc gave: the same on every C library.
+void* take(std::size_t size, std::align_val_t alignment) {
+    const auto align = static_cast<std::size_t>(alignment);
+    void* const whole = take(size + align + sizeof(void*));
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(whole) + sizeof(void*) + align - 1) & ~(align - 1);
+    void** const block = reinterpret_cast<void**>(start);
+    block[-1] = whole;
+    return block;
+}
+
+void give(void* memory, std::align_val_t) noexcept {
+    if (memory != nullptr) give(static_cast<void**>(memory)[-1]);
+}
+
+template <class... Alignment>
+void* take_or_null(std::size_t size, Alignment... alignment) noexcept {
+    try {
+        return take(size, alignment...);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 }  // namespace
 
@@ -73,17 +87,13 @@ void give(void* memory) noexcept {
 [[gnu::noinline]] void* operator new[](std::size_t size) { return take(size); }
 [[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return take_or_null(size); }
 [[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return take_or_null(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) {
-    return take(size, static_cast<std::size_t>(alignment));
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return take(size, static_cast<std::size_t>(alignment));
-}
+[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) { return take(size, alignment); }
+[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment) { return take(size, alignment); }
 [[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return take_or_null(size, static_cast<std::size_t>(alignment));
+    return take_or_null(size, alignment);
 }
 [[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return take_or_null(size, static_cast<std::size_t>(alignment));
+    return take_or_null(size, alignment);
 }
 [[gnu::noinline]] void operator delete(void* memory) noexcept { give(memory); }
 [[gnu::noinline]] void operator delete[](void* memory) noexcept { give(memory); }
@@ -91,13 +101,19 @@ void give(void* memory) noexcept {
 [[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { give(memory); }
 [[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept { give(memory); }
 [[gnu::noinline]] void operator delete[](void* memory, const std::nothrow_t&) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::align_val_t) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, std::align_val_t) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    give(memory);
+[[gnu::noinline]] void operator delete(void* memory, std::align_val_t alignment) noexcept { give(memory, alignment); }
+[[gnu::noinline]] void operator delete[](void* memory, std::align_val_t alignment) noexcept { give(memory, alignment); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t, std::align_val_t alignment) noexcept {
+    give(memory, alignment);
+}
+[[gnu::noinline]] void operator delete[](void* memory, std::size_t, std::align_val_t alignment) noexcept {
+    give(memory, alignment);
+}
+[[gnu::noinline]] void operator delete(void* memory, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    give(memory, alignment);
+}
+[[gnu::noinline]] void operator delete[](void* memory, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    give(memory, alignment);
 }
 // NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
 
@@ -194,6 +210,21 @@ TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_and_the_argum
     }
 }
 
+// The count below sees every form of allocation, the aligned ones too.
+TEST(store_memory, is_counted_for_every_form_of_allocation) {
+    const long before = allocations_live;
+    void* const aligned = ::operator new (100, std::align_val_t{64});
+    void* const unaligned = ::operator new[](10, std::nothrow);
+    const long during = allocations_live;
+    const std::uintptr_t misalignment = reinterpret_cast<std::uintptr_t>(aligned) % 64;
+    ::operator delete (aligned, std::align_val_t{64});
+    ::operator delete[](unaligned);
+    const long after = allocations_live;
+    EXPECT_EQ(during, before + 2);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(misalignment, 0U);
+}
+
 // Every symbol that goes, a replaced one included, frees its storage: the
 // same rounds over and over leave as much memory in use as one round.
 TEST(store_memory, stays_flat_as_symbols_are_replaced_fetched_and_composed) {
@@ -270,8 +301,10 @@ TEST(composition_cost, the_listing_fetches_one_copy_a_rule) {
         made = allocations_of([&] { managed_form::run::write_listing(grammar); });
     }
     // Four copies of two-member rules (the symbol and its 2 members each),
-    // and the one line too long to be built in place: "F := ( E ) | integer".
-    EXPECT_EQ(made, 4 * 3 + 1);
+    // and each line too long for a short string: "F := ( E ) | integer\n"
+    // with libstdc++, none with libc++, whose short strings are longer.
+    const long long_lines = std::string_view("F := ( E ) | integer\n").size() > std::string().capacity() ? 1 : 0;
+    EXPECT_EQ(made, 4 * 3 + long_lines);
 }
 
 TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {
