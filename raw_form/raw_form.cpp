@@ -22,8 +22,10 @@ std::pmr::monotonic_buffer_resource& detail::free_store() noexcept {
     return store;
 }
 
+void* allocate_bytes(std::size_t size, std::size_t alignment) { return detail::free_store().allocate(size, alignment); }
+
 text_access_type new_text(std::string_view text) {
-    char* characters = static_cast<char*>(detail::free_store().allocate(text.size(), 1));
+    char* characters = static_cast<char*>(allocate_bytes(text.size(), 1));
     std::copy(text.begin(), text.end(), characters);
     return text_access_type(std::string_view(characters, text.size()));
 }

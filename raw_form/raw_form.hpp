@@ -38,10 +38,14 @@ public:
 
 [[noreturn]] void raise_access_error();
 
+// Memory of the free store, which every symbol, text and chain node is
+// allocated from: it only grows, and what it holds is released when the
+// process ends. Out of line, where the free store's own kind is known, so
+// that taking memory is a direct call.
+void* allocate_bytes(std::size_t size, std::size_t alignment);
+
 namespace detail {
-// The free store, which every symbol, text and chain node is allocated from:
-// it only grows, and what it holds is released when the process ends. It
-// starts in a static buffer.
+// The free store itself; it starts in a static buffer.
 std::pmr::monotonic_buffer_resource& free_store() noexcept;
 }  // namespace detail
 
@@ -52,7 +56,7 @@ class access_type;
 // reference that designates something.
 template <class T, class... Arguments>
 access_type<T> allocate(Arguments&&... arguments) {
-    void* memory = detail::free_store().allocate(sizeof(T), alignof(T));
+    void* memory = allocate_bytes(sizeof(T), alignof(T));
     // Should the object's construction fail, its memory stays unused in the
     // free store, like all of the free store until the process ends.
     return access_type<T>(::new (memory) T(std::forward<Arguments>(arguments)...));
