@@ -59,8 +59,9 @@ std::string join_names(const list& members, std::string_view separator);
 // handles, rendered as their names joined by Kind::separator. Kind derives
 // from composite_type<Kind> and names its separator.
 //
-// Every list has the same allocator, so a move only hands over nodes: it
-// allocates nothing and cannot fail.
+// Moving a composite hands its list's nodes over: it allocates nothing and
+// cannot fail, as the standard libraries this builds with promise (checked
+// below the class).
 template <class Kind>
 class composite_type : public token_type {
 public:
@@ -72,7 +73,9 @@ public:
     ~composite_type() override = default;
 
     std::string image() const override { return join_names(list_, Kind::separator); }
+    // Kind is final: its copies, made as Kind, are whole.
     std::unique_ptr<token_type> clone() const& override {
+        static_assert(std::is_final_v<Kind> && std::is_base_of_v<composite_type, Kind>);
         return std::make_unique<Kind>(static_cast<const Kind&>(*this));
     }
     std::unique_ptr<token_type> clone() && override { return std::make_unique<Kind>(static_cast<Kind&&>(*this)); }
@@ -89,11 +92,14 @@ public:
     }
 
     // The same for a value that is not used again: its members move into the
-    // store, and are given back should storing fail.
+    // store, and are given back should storing fail. A guard gives them back,
+    // not a catch: nothing here catches a failure, so that one nothing
+    // handles reaches the report with the call chain that raised it.
     friend pointers::pointer_type operator+(Kind&& left, std::string_view name) {
         std::string new_name(name);
         Kind named(std::move(new_name), std::move(left.list_));  // moves alone: nothing can fail
-        // new_pointer() takes all of `named` or nothing.
+        // new_pointer() takes all of `named` or nothing. Declared after
+        // `named`, so it gives the members back before `named` goes.
         members_lent_type lent(left.list_, named.list_);
         const pointers::pointer_type stored = pointers::new_pointer(std::move(named));
         lent.keep();

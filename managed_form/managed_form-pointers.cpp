@@ -17,7 +17,7 @@ constinit std::optional<dlls> store;
 // `make` runs only once nothing else can fail; should it fail itself, the
 // entry goes again and the store is as it was.
 template <class Make>
-pointer_type append(Make make) {
+pointer_type append_entry(Make make) {
     dlls& symbols = detail::all_pointers();
     dlls fresh(1);  // one entry, empty until make() fills it
     fresh.front() = make();
@@ -37,11 +37,11 @@ dlls::value_type& detail::entry(pointer_type pointer) {
 }
 
 pointer_type new_pointer(const token_type& element) {
-    return append([&] { return element.clone(); });
+    return append_entry([&] { return element.clone(); });
 }
 
 pointer_type new_pointer(token_type&& element) {
-    return append([&] { return std::move(element).clone(); });
+    return append_entry([&] { return std::move(element).clone(); });
 }
 
 std::unique_ptr<token_type> element(pointer_type pointer) { return constant_reference(pointer).clone(); }

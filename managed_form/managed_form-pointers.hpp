@@ -9,14 +9,15 @@
 // it fails (memory running out included), leaves the store and its argument
 // as they were.
 //
-// Where symbols live, and who frees them: every symbol, stored or not, and
-// every entry are on the heap. The store owns its entries and the symbol in
-// each; replace_element() frees the symbol it replaces, and the clean-up
-// frees all the rest. Every other symbol (a terminal, a composite value, a
-// copy from element()) belongs to its holder, who may keep it past the
-// store's clean-up, even past a new start-up, and frees it by destroying it.
-// Only its handles then lead nowhere: no handle may be used once the store
-// that made it is released.
+// Where symbols live, and who frees them: each entry, and the symbol in it,
+// is on the heap. The store owns its entries and their symbols;
+// replace_element() frees the symbol it replaces, and the clean-up frees
+// every entry and symbol left. Every other symbol (a terminal or composite
+// value wherever its holder keeps it, a copy from element() on the heap) is
+// an ordinary value: its holder may keep it past the store's clean-up, even
+// past a new start-up, and destroying it frees everything it holds. Only
+// its handles then lead nowhere: no handle may be used once the store that
+// made it is released.
 //
 // One thread only: nothing here is locked.
 #pragma once

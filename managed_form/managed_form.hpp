@@ -1,8 +1,8 @@
 // Managed symbols: grammar symbols as values.
 //
-// A symbol owns its name and is copied and destroyed like any value; its
-// storage comes from the heap and goes back when it is destroyed, wherever it
-// lives. It never refers to another symbol by address, only through the
+// A symbol owns its name and is copied and destroyed like any value: what it
+// holds on the heap (a long name, a composite's member nodes) is its own,
+// and goes back when it is destroyed, wherever it lives. It never refers to another symbol by address, only through the
 // store's handles. A symbol known only through the root kind is copied whole
 // with clone(), which keeps its dynamic kind and all its fields.
 //
@@ -36,9 +36,10 @@ public:
 
     // A copy of the whole symbol, of its own dynamic kind, owned by the caller.
     virtual std::unique_ptr<token_type> clone() const&;
-    // The same, with this symbol's fields moved into the copy. Only the copy's
-    // own storage is allocated, before anything moves: should that fail, this
-    // symbol is as it was.
+    // The same, with this symbol's fields moved into the copy: the copy's own
+    // storage is allocated first, then the fields move, which cannot fail, so
+    // a failure leaves this symbol as it was. Every kind overrides both
+    // clones, or its copies are sliced to the kind that does.
     virtual std::unique_ptr<token_type> clone() &&;
 
     virtual ~token_type() = default;

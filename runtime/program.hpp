@@ -32,19 +32,32 @@ struct unit_type {
 // reverse order at its end, as main_program does around `run`: for hosts
 // that use a program's units without being that program (tests, tools,
 // benchmarks, fuzzers).
+//
+// Should a unit's start-up fail, the units started before it are cleaned up
+// in reverse order, and the failure goes on.
 class started_units_type {
 public:
-    explicit started_units_type(std::span<const unit_type> units) : units_(units) {
-        for (const unit_type& unit : units_) unit.start_up();
+    explicit started_units_type(std::span<const unit_type> units) {
+        for (const unit_type& unit : units) {
+            unit.start_up();
+            started_.units = units.first(started_.units.size() + 1);
+        }
     }
-    ~started_units_type() {
-        for (std::size_t i = units_.size(); i-- > 0;) units_[i].clean_up();
-    }
-    started_units_type(const started_units_type&) = delete;
-    started_units_type& operator=(const started_units_type&) = delete;
 
 private:
-    std::span<const unit_type> units_;
+    // The units started so far, cleaned up when it goes: as a member, also
+    // when the constructor fails half-way.
+    struct started_type {
+        std::span<const unit_type> units;
+        started_type() = default;
+        ~started_type() {
+            for (std::size_t i = units.size(); i-- > 0;) units[i].clean_up();
+        }
+        started_type(const started_type&) = delete;
+        started_type& operator=(const started_type&) = delete;
+    };
+
+    started_type started_;
 };
 
 // Runs the program: the run-time's start-up (standard files, failure

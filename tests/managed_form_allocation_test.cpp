@@ -192,6 +192,7 @@ TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_and_the_argum
             sequence::token_type value = (store.sequence & store.terminal) & store.rule;
             const std::vector<std::string> store_before = store_contents();
             const std::string value_before = contents_of(value);
+            const long live_before = allocations_live;
 
             bool failed = false;
             allocations_left = allowed;
@@ -205,6 +206,7 @@ TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_and_the_argum
             ++failures;
             EXPECT_EQ(store_contents(), store_before);
             EXPECT_EQ(contents_of(value), value_before);
+            EXPECT_EQ(allocations_live, live_before) << "memory the failed operation took and kept";
         }
         EXPECT_GT(failures, 0) << "the operation allocated nothing";
     }
@@ -226,7 +228,8 @@ TEST(store_memory, is_counted_for_every_form_of_allocation) {
 }
 
 // Every symbol that goes, a replaced one included, frees its storage: the
-// same rounds over and over leave as much memory in use as one round.
+// same rounds over and over leave as much memory in use as one round. Many
+// rounds, so that memory kept in a pool or a growing arena would show too.
 TEST(store_memory, stays_flat_as_symbols_are_replaced_fetched_and_composed) {
     const runtime::started_units_type units(managed_form::run::units());
     const pointer_type a = pointers::new_pointer(+"a"sv), b = pointers::new_pointer(+"b"sv);
@@ -273,6 +276,8 @@ TEST(composition_cost, each_operation_makes_the_allocations_its_design_needs) {
         {"& on a const value: its 3 members copied and the new one",
          [&](auto& value) { (void)(std::as_const(value) & a); }, 4},
         {"element: the symbol and its 3 members", [&](auto&) { (void)pointers::element(stored); }, 4},
+        {"storing a new terminal: its name, then the symbol moved into its entry",
+         [](auto&) { (void)pointers::new_pointer(+long_name); }, 3},
         {"moving a composite: nothing",
          [](auto& value) {
              sequence::token_type moved = std::move(value);
@@ -304,7 +309,7 @@ TEST(composition_cost, the_listing_fetches_one_copy_a_rule) {
     // and each line too long for a short string: "F := ( E ) | integer\n"
     // with libstdc++, none with libc++, whose short strings are longer.
     const long long_lines = std::string_view("F := ( E ) | integer\n").size() > std::string().capacity() ? 1 : 0;
-    EXPECT_EQ(made, 4 * 3 + long_lines);
+    EXPECT_EQ(made, 4L * 3 + long_lines);
 }
 
 TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {

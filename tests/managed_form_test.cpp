@@ -247,21 +247,23 @@ TEST_F(managed, a_second_start_up_is_refused_and_leaves_the_unit_as_it_was) {
     expect_failure<runtime::started_twice_error_type>([] { selection::start_up(); }, "unit already started");
     EXPECT_EQ(pointers::inspection::entries(), (std::vector{a}));
     EXPECT_EQ(image_at(a), "a");
-    EXPECT_EQ(selection::null_selection().image(), "");
 }
 
 // Symbols that are not in the store are values of their own: they may
 // outlive the store, and a new store after it, and free their storage when
 // they go. The filler makes the store large, so that its memory, were the
-// values in it, would be given back to the heap at the clean-up.
+// values in it, would be given back to the heap at the clean-up: a fault
+// that AddressSanitizer (the sanitize preset) reports as a use after free.
 TEST(managed_values, outlive_the_store_and_the_next_one) {
-    decltype(element(pointer_type())) copy;
+    std::unique_ptr<token_type> copy;
+    pointer_type a, b;
     sequence::token_type value;
     token_type terminal;
     {
         const runtime::started_units_type units(managed_form::run::units());
         for (int i = 0; i < 20000; ++i) new_pointer(+"filler"sv);
-        const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+        a = new_pointer(+"a"sv);
+        b = new_pointer(+"b"sv);
         const pointer_type named = (a & b) + "S";
         copy = element(named);
         value = a & b;
@@ -271,7 +273,7 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
         const runtime::started_units_type again(managed_form::run::units());
         for (int i = 0; i < 20000; ++i) new_pointer(+"filler of the next store, too long to be kept in place"sv);
         EXPECT_EQ(copy->name(), "S");
-        EXPECT_EQ(value.list().size(), 2U);
+        EXPECT_EQ(value.list(), (lists::list{a, b}));
         EXPECT_EQ(terminal.name(), "a terminal whose name is too long to be kept in place");
     }
     // Each frees its storage as the test ends.

@@ -140,6 +140,20 @@ TEST(main_program, starts_runs_and_cleans_up_in_order) {
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "run", "clean second", "clean first"}));
 }
 
+TEST(started_units, clean_up_in_reverse_and_after_a_failed_start_up_what_started) {
+    const runtime::unit_type failing_third[] = {
+        recording_units[0],
+        recording_units[1],
+        {[] { throw std::runtime_error("start-up failed"); }, []() noexcept { events.emplace_back("clean third"); }},
+    };
+    events.clear();
+    { const runtime::started_units_type units(recording_units); }
+    EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "clean second", "clean first"}));
+    events.clear();
+    EXPECT_THROW(runtime::started_units_type{failing_third}, std::runtime_error);
+    EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "clean second", "clean first"}));
+}
+
 // Clean-up that says so on standard error, to show it comes before the report.
 void tell(std::string_view text) noexcept {
     (void)runtime::platform::write_all(runtime::platform::stream_type::error, text);
