@@ -37,27 +37,24 @@ struct unit_type {
 // in reverse order, and the failure goes on.
 class started_units_type {
 public:
-    explicit started_units_type(std::span<const unit_type> units) {
+    // Delegating: once the empty object exists, a failure in the loop runs
+    // the destructor, which cleans up what started.
+    explicit started_units_type(std::span<const unit_type> units) : started_units_type() {
         for (const unit_type& unit : units) {
             unit.start_up();
-            started_.units = units.first(started_.units.size() + 1);
+            started_ = units.first(started_.size() + 1);
         }
     }
+    ~started_units_type() {
+        for (std::size_t i = started_.size(); i-- > 0;) started_[i].clean_up();
+    }
+    started_units_type(const started_units_type&) = delete;
+    started_units_type& operator=(const started_units_type&) = delete;
 
 private:
-    // The units started so far, cleaned up when it goes: as a member, also
-    // when the constructor fails half-way.
-    struct started_type {
-        std::span<const unit_type> units;
-        started_type() = default;
-        ~started_type() {
-            for (std::size_t i = units.size(); i-- > 0;) units[i].clean_up();
-        }
-        started_type(const started_type&) = delete;
-        started_type& operator=(const started_type&) = delete;
-    };
+    started_units_type() noexcept = default;
 
-    started_type started_;
+    std::span<const unit_type> started_;  // the units started so far
 };
 
 // Runs the program: the run-time's start-up (standard files, failure

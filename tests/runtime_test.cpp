@@ -150,7 +150,7 @@ TEST(started_units, clean_up_in_reverse_and_after_a_failed_start_up_what_started
     { const runtime::started_units_type units(recording_units); }
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "clean second", "clean first"}));
     events.clear();
-    EXPECT_THROW(runtime::started_units_type{failing_third}, std::runtime_error);
+    EXPECT_THROW({ const runtime::started_units_type units(failing_third); }, std::runtime_error);
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "clean second", "clean first"}));
 }
 
