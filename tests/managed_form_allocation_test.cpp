@@ -276,6 +276,8 @@ TEST(composition_cost, each_operation_makes_the_allocations_its_design_needs) {
         {"& on a const value: its 3 members copied and the new one",
          [&](auto& value) { (void)(std::as_const(value) & a); }, 4},
         {"element: the symbol and its 3 members", [&](auto&) { (void)pointers::element(stored); }, 4},
+        {"a named alternative set: its 2 members, the symbol and its entry", [&](auto&) { (void)((a / a) + "A"); }, 4},
+        {"a chain of & named: its 3 members, the symbol and its entry", [&](auto&) { (void)(((a & a) & a) + "S"); }, 5},
         {"storing a new terminal: its name, then the symbol moved into its entry",
          [](auto&) { (void)pointers::new_pointer(+long_name); }, 3},
         {"moving a composite: nothing",
@@ -324,13 +326,6 @@ TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {
         (void)(std::move(chain) + "S");
     });
     EXPECT_EQ(made, members + 2);
-}
-
-TEST(composition_cost, a_named_alternative_set_is_its_entry_symbol_and_members) {
-    const runtime::started_units_type units(managed_form::run::units());
-    const pointer_type a = pointers::new_pointer(+"a"sv);
-    EXPECT_EQ(allocations_of([&] { (void)((a / a) + "A"); }), 4);
-    EXPECT_EQ(allocations_of([&] { (void)(((a & a) & a) + "S"); }), 5);
 }
 
 }  // namespace
