@@ -273,6 +273,7 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
         const runtime::started_units_type again(managed_form::run::units());
         for (int i = 0; i < 20000; ++i) new_pointer(+"filler of the next store, too long to be kept in place"sv);
         EXPECT_EQ(copy->name(), "S");
+        EXPECT_EQ(dynamic_cast<const sequence::token_type&>(*copy).list(), (lists::list{a, b}));
         EXPECT_EQ(value.list(), (lists::list{a, b}));
         EXPECT_EQ(terminal.name(), "a terminal whose name is too long to be kept in place");
     }
