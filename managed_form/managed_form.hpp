@@ -2,9 +2,10 @@
 //
 // A symbol owns its name and is copied and destroyed like any value: what it
 // holds on the heap (a long name, a composite's member nodes) is its own,
-// and goes back when it is destroyed, wherever it lives. It never refers to another symbol by address, only through the
-// store's handles. A symbol known only through the root kind is copied whole
-// with clone(), which keeps its dynamic kind and all its fields.
+// and goes back when it is destroyed, wherever it lives. It never refers to
+// another symbol by address, only through the store's handles. A symbol
+// known only through the root kind is copied whole with clone(), which keeps
+// its dynamic kind and all its fields.
 //
 // One thread only: nothing here is locked.
 #pragma once

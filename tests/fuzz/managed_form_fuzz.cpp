@@ -289,7 +289,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const runtime::started_units_type units(managed_form::run::units());
-    harness_type harness;  // its values are gone before the store is
+    harness_type harness;
     fuzz::input_type in(data, size);
     while (!in.empty()) harness.step(in);
     harness.check_store();
