@@ -32,7 +32,7 @@ endfunction()
 # sources given: the program itself, or a test build of it.
 function(grammar_program_executable target form)
   add_executable(${target} ${PROJECT_SOURCE_DIR}/${form}/main.cpp ${ARGN})
-  target_link_libraries(${target} PRIVATE ${form} runtime_allocation)
+  target_link_libraries(${target} PRIVATE ${form} runtime_allocation runtime_throw_hooks)
   project_options(${target})
   # main keeps a frame of its own, so a traceback ends at it.
   target_compile_options(${target} PRIVATE -fno-optimize-sibling-calls)
