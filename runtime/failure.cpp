@@ -9,7 +9,10 @@
 namespace runtime {
 
 namespace {
-constinit const raising_type* raising = nullptr;
+// Each thread raises its own failures. Constant-initialised, so that a static
+// program reaches it without a call.
+constinit thread_local const raising_type* raising = nullptr;
+constinit thread_local const void* last_address = nullptr;
 }  // namespace
 
 write_error_type::write_error_type(int error) noexcept : error_(error) {
@@ -30,31 +33,11 @@ raising_scope_type::raising_scope_type(const std::exception* failure, const void
     raising = &record_;
 }
 
-raising_scope_type::~raising_scope_type() { raising = outer_; }
+raising_scope_type::~raising_scope_type() {
+    last_address = record_.return_address;
+    raising = outer_;
+}
+
+const void* last_raising_address() noexcept { return last_address; }
 
 }  // namespace runtime
-
-// The throw hooks: whatever links the run-time support is linked with
-// --wrap for the C++ run-time's throw and rethrow, so every throw it makes,
-// those of the C++ run-time's code linked into it included, starts here and
-// leaves a record of where it was thrown. A throw from raise() has made its
-// record already.
-// NOLINTBEGIN(bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, readability-identifier-naming)
-extern "C" {
-[[noreturn]] void __real___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*));
-
-[[noreturn, gnu::noinline]] void __wrap___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
-    if (runtime::current_raising() != nullptr) __real___cxa_throw(object, type, destroy);
-    const runtime::raising_scope_type scope(nullptr, __builtin_return_address(0));
-    __real___cxa_throw(object, type, destroy);
-}
-
-[[noreturn]] void __real___cxa_rethrow();
-
-[[noreturn, gnu::noinline]] void __wrap___cxa_rethrow() {
-    if (runtime::current_raising() != nullptr) __real___cxa_rethrow();
-    const runtime::raising_scope_type scope(nullptr, __builtin_return_address(0));
-    __real___cxa_rethrow();
-}
-}
-// NOLINTEND(bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, readability-identifier-naming)

@@ -38,10 +38,22 @@ private:
     std::array<char, 96> message_{};
 };
 
-// The failure being raised now, and where: set by raise() from before its
-// exception is made, and by any other throw as it starts, until the
-// exception leaves that call, so that it is seen exactly while the raising
-// call is still on the stack.
+// The failure being raised now, and where, for this thread: set by raise()
+// from before its exception is made, and by the throw hooks (throw_hooks.cpp)
+// as any other throw or rethrow starts, until the exception leaves that call.
+// So it is seen exactly while the raising call is still on the stack.
+//
+// What the record sees: raise(), and every `throw` and `throw;` compiled
+// into a program linked with the throw hooks, the C++ run-time's own throws
+// included where it is linked statically. What it cannot see: a throw inside
+// a shared C++ run-time (its calls to throw are not wrapped), nor
+// std::rethrow_exception (it does not go through the rethrow call). Nor a
+// failure that a noexcept function stops: the exception has left the raising
+// call by the time the program ends, and only the address where the record
+// stood is left (last_raising_address()). With g++ that call is still on the
+// stack then; clang's noexcept function catches the failure first, so it is
+// gone, and the traceback is cut at clang's helper that ends the program,
+// which has no unwind table.
 struct raising_type {
     const std::exception* failure;  // null for a throw outside raise(): the exception itself tells
     const void* return_address;     // in the raising function, just after its call
@@ -50,8 +62,14 @@ struct raising_type {
 // The record of the failure being raised, or null.
 const raising_type* current_raising() noexcept;
 
+// The return address of the last record this thread gave up, or null. It
+// names a raising call that is still on the stack only if the exception is
+// still on its way out: with g++, a noexcept function ends the program
+// before the frames it unwound are gone.
+const void* last_raising_address() noexcept;
+
 // Keeps the record of one failure for the length of the raising call;
-// raise() and the throw hook in failure.cpp alone make one.
+// raise() and the throw hooks alone make one.
 class raising_scope_type {
 public:
     raising_scope_type(const std::exception* failure, const void* return_address) noexcept;

@@ -1,5 +1,6 @@
 #include "program.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -30,27 +31,41 @@ void clean_up_units() noexcept {
 }
 
 // The handler's working storage. The handler runs at most once, and kept
-// here its buffers cost no stack: a failing run needs no more stack than a
-// normal one.
+// here its buffers cost no stack. The report is made here in full before any
+// unit is cleaned up, so that nothing it shows lives in memory a unit owns.
 struct handler_storage_type {
     std::array<platform::frame_type, 128> frames;
     std::array<std::uintptr_t, 128> addresses;
     std::array<char, 512> name;
+    std::array<char, 2048> message;  // a longer message is cut to this length
 };
 constinit handler_storage_type storage{};
 
+// The report as made before the clean-up.
+struct report_type {
+    std::string_view name = "std::terminate";
+    std::string_view message;
+    std::span<const std::uintptr_t> chain;
+};
+constinit report_type report{};
+
+// A copy of `text` in `buffer`, cut to its size.
+std::string_view kept(std::string_view text, std::span<char> buffer) noexcept {
+    const std::size_t size = std::min(text.size(), buffer.size());
+    std::copy_n(text.data(), size, buffer.data());
+    return {buffer.data(), size};
+}
+
 // Where the failing call chain starts among the frames captured inside the
 // handler: the raising function, found by the return address its record
-// holds. Without a record (terminate called by hand, or a throw inside a
-// shared C++ run-time, which the throw hook does not see) it starts at the
-// frame that called the handler.
+// holds, or else by the one its record held, if that call is on the stack
+// still. Without either (terminate called by hand, or a failure the record
+// cannot see) it starts at the frame that called the handler.
 std::size_t raising_frame(std::span<const platform::frame_type> frames, const raising_type* raising,
                           const void* handler) noexcept {
-    if (raising != nullptr) {
-        const auto return_address = reinterpret_cast<std::uintptr_t>(raising->return_address);
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            if (frames[i].call_address + 1 == return_address) return i;
-        }
+    const void* const return_address = raising != nullptr ? raising->return_address : last_raising_address();
+    for (std::size_t i = 0; return_address != nullptr && i < frames.size(); ++i) {
+        if (frames[i].call_address + 1 == reinterpret_cast<std::uintptr_t>(return_address)) return i;
     }
     std::size_t first = 0;
     while (first < frames.size() && frames[first].function != handler) ++first;
@@ -70,27 +85,23 @@ std::span<const std::uintptr_t> failing_chain(std::span<const platform::frame_ty
     return addresses.first(count);
 }
 
-[[noreturn]] void on_uncaught_failure() noexcept {
-    if (handling_failure) platform::exit_now(1);  // a failure inside the handler
-    handling_failure = true;
+// The C++ spelling of `type`'s name, in the handler's storage: the type's own
+// text may go with a unit.
+std::string_view name_of(const std::type_info& type) noexcept {
+    const std::string_view name = demangle(type.name(), storage.name);
+    return name.data() == storage.name.data() ? name : kept(name, storage.name);
+}
 
-    const raising_type* const raising = current_raising();
-    const std::size_t captured = platform::capture_call_chain(storage.frames);
-    const auto frames = std::span<const platform::frame_type>(storage.frames).first(captured);
-    const auto chain = failing_chain(
-        frames, raising_frame(frames, raising, reinterpret_cast<const void*>(&on_uncaught_failure)), storage.addresses);
-
-    clean_up_units();
-
-    // Without a failure in flight, terminate was called: either for a failure
-    // that raise() could not make for want of memory, or on its own.
-    std::string_view name = "std::terminate";
-    std::string_view message;
+// The name and message of the failure in flight, kept in the handler's
+// storage. Without one, terminate was called: either for a failure that
+// raise() could not make for want of memory, or on its own.
+void keep_failure(const raising_type* raising) noexcept {
+    const char* message = nullptr;
     if (raising != nullptr && raising->failure != nullptr) {
-        name = demangle(typeid(*raising->failure).name(), storage.name);
+        report.name = name_of(typeid(*raising->failure));
         message = raising->failure->what();
     } else if (const std::type_info* type = abi::__cxa_current_exception_type()) {
-        name = demangle(type->name(), storage.name);
+        report.name = name_of(*type);
         try {
             // A failure is in flight: __cxa_current_exception_type() said so.
             // cppcheck-suppress rethrowNoCurrentException
@@ -101,7 +112,28 @@ std::span<const std::uintptr_t> failing_chain(std::span<const platform::frame_ty
             // Not a std::exception: a failure without a message.
         }
     }
-    write_report(name, message, chain);
+    if (message != nullptr) report.message = kept(message, storage.message);
+}
+
+[[noreturn]] void on_uncaught_failure() noexcept {
+    // A failure inside the handler, in a unit's clean-up most likely: the
+    // report as far as it was made, which is the whole of it once the
+    // clean-up has begun.
+    if (handling_failure) {
+        write_report(report.name, report.message, report.chain);
+        platform::exit_now(1);
+    }
+    handling_failure = true;
+
+    const raising_type* const raising = current_raising();
+    const std::size_t captured = platform::capture_call_chain(storage.frames);
+    const auto frames = std::span<const platform::frame_type>(storage.frames).first(captured);
+    report.chain = failing_chain(
+        frames, raising_frame(frames, raising, reinterpret_cast<const void*>(&on_uncaught_failure)), storage.addresses);
+    keep_failure(raising);
+
+    clean_up_units();
+    write_report(report.name, report.message, report.chain);
     platform::exit_now(1);
 }
 
@@ -113,6 +145,7 @@ int main_program(std::span<const unit_type> units, void (*run)()) {
     running_units = units;
     started_units = 0;
     handling_failure = false;
+    report = {};
 
     for (const unit_type& unit : units) {
         unit.start_up();

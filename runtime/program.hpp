@@ -4,9 +4,13 @@
 // A program is a list of units, started in order and cleaned up in reverse
 // order, and a main procedure. A failure that escapes the main procedure (or
 // a unit's start-up) is not caught: it reaches the run-time's handler while
-// the call chain that raised it is still on the stack. The handler records
-// that chain, runs the clean-up of every unit that started, writes the report
-// to standard error and ends the process with status 1.
+// the call chain that raised it is still on the stack. The handler makes the
+// report first (that chain, the failure's name, and its message, cut to 2048
+// bytes), in storage of its own, so that nothing in it lives in memory a
+// unit owns; then it runs the clean-up of every unit that started, writes the
+// report to standard error and ends the process with status 1. A failure
+// inside the handler, in a clean-up say, ends the process at once with the
+// same report and status.
 #pragma once
 
 #include <cstddef>

@@ -1,11 +1,10 @@
 // The run-time support: demangling, whole-line output, the failure report,
 // and the program's life cycle driven in-process.
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <functional>
-#include <ostream>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,11 +22,15 @@
 #include "runtime/report.hpp"
 #include "support/capture.hpp"
 #include "support/listing.hpp"
+#include "support/report.hpp"
 
 namespace {
 
 using test_support::as_written;
+using test_support::code_of;
 using test_support::redirected_file_type;
+using test_support::report_of;
+using test_support::traceback_starting_in;
 
 std::string demangled(std::string_view mangled) {
     std::array<char, 256> buffer{};
@@ -44,6 +47,7 @@ TEST(demangle, spells_the_names_failures_have) {
         {"N7runtime16write_error_typeE", "runtime::write_error_type"},
         {"N12managed_form8pointers21no_element_error_typeE", "managed_form::pointers::no_element_error_type"},
         {"NSt8ios_base7failureB5cxx11E", "std::ios_base::failure[abi:cxx11]"},
+        {"N3foo3barB3abiB5cxx11E", "foo::bar[abi:abi][abi:cxx11]"},
         {"NSt3__18ios_base7failureE", "std::__1::ios_base::failure"},  // libc++'s inline namespace
         {"N12_GLOBAL__N_15localE", "(anonymous namespace)::local"},
         {"*N12_GLOBAL__N_15localE", "(anonymous namespace)::local"},
@@ -164,54 +168,6 @@ const runtime::unit_type telling_units[] = {
     {[] { throw std::runtime_error("start-up failed"); }, []() noexcept { tell("cleaned second\n"); }},
 };
 
-const char* const report_pattern =
-    "^%s"
-    "\nExecution terminated by unhandled exception\n"
-    "Exception name: %s\n"
-    "%s"
-    "Call stack traceback locations:\n"
-    "0x[0-9a-f]+( 0x[0-9a-f]+)*\n$";
-
-// Standard error as a test wants it, read as lines whatever they end in.
-class err_matcher_type : public testing::MatcherInterface<const std::string&> {
-public:
-    err_matcher_type(std::string description, std::function<bool(const std::string&)> wanted)
-        : description_(std::move(description)), wanted_(std::move(wanted)) {}
-    bool MatchAndExplain(const std::string& err, testing::MatchResultListener* /*listener*/) const override {
-        return wanted_(std::regex_replace(err, std::regex("\r\n"), "\n"));
-    }
-    void DescribeTo(std::ostream* out) const override { *out << description_; }
-
-private:
-    std::string description_;
-    std::function<bool(const std::string&)> wanted_;
-};
-
-// The report for `name` and `message_line`, after what `before` matches.
-testing::Matcher<const std::string&> report_of(const char* before, const char* name, const char* message_line) {
-    char text[512];
-    std::snprintf(text, sizeof text, report_pattern, before, name, message_line);
-    const std::regex pattern(text);
-    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the matcher owns what MakeMatcher is given
-    return testing::MakeMatcher(new err_matcher_type(
-        std::string("matches ") + text, [pattern](const std::string& err) { return std::regex_search(err, pattern); }));
-}
-
-// A report whose traceback starts at an address in [start, start + size).
-testing::Matcher<const std::string&> traceback_starting_in(const void* function, std::uintptr_t size) {
-    const auto start = reinterpret_cast<std::uintptr_t>(function);
-    return testing::MakeMatcher(
-        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the matcher owns what MakeMatcher is given
-        new err_matcher_type("a traceback starting in the function", [start, size](const std::string& err) {
-            std::smatch first;
-            if (!std::regex_search(err, first, std::regex("Call stack traceback locations:\n0x([0-9a-f]+)"))) {
-                return false;
-            }
-            const std::uintptr_t address = std::stoull(first[1], nullptr, 16);
-            return address >= start && address < start + size;
-        }));
-}
-
 // Runs a whole program on a thread of its own, where nothing of the test
 // framework catches what escapes it: a failure stays uncaught, as in main.
 void run_program(std::span<const runtime::unit_type> units, void (*run)()) {
@@ -240,14 +196,126 @@ TEST(main_program_death, reports_running_out_of_memory) {
 }
 
 // Thrown by a plain throw, not through raise(). Kept out of line, so that it
-// has a frame of its own; its code is well under 256 bytes.
+// has a frame of its own.
 [[gnu::noinline]] void throw_directly() { throw std::logic_error("thrown directly"); }
 
 TEST(main_program_death, starts_the_traceback_where_a_plain_throw_was_made) {
     EXPECT_EXIT(run_program({}, [] { throw_directly(); }), testing::ExitedWithCode(1),
                 report_of("", "std::logic_error", "Message: thrown directly\n"));
     EXPECT_EXIT(run_program({}, [] { throw_directly(); }), testing::ExitedWithCode(1),
-                traceback_starting_in(reinterpret_cast<const void*>(&throw_directly), 256));
+                traceback_starting_in(code_of(&throw_directly)));
+}
+
+// Rethrows the failure being handled. Out of line, so that the rethrow has a
+// frame of its own.
+[[gnu::noinline]] void rethrow_current() { throw; }
+
+void catch_and_rethrow() {
+    try {
+        throw_directly();
+    } catch (const std::logic_error&) {
+        rethrow_current();
+    }
+}
+
+TEST(main_program_death, starts_the_traceback_where_a_failure_was_rethrown) {
+    EXPECT_EXIT(run_program({}, catch_and_rethrow), testing::ExitedWithCode(1),
+                report_of("", "std::logic_error", "Message: thrown directly\n"));
+    EXPECT_EXIT(run_program({}, catch_and_rethrow), testing::ExitedWithCode(1),
+                traceback_starting_in(code_of(&rethrow_current)));
+}
+
+void handle_one_then_throw_another() {
+    try {
+        runtime::raise(runtime::failure_type("handled"));
+    } catch (const runtime::failure_type&) {
+        // handled
+    }
+    throw_directly();
+}
+
+TEST(main_program_death, names_an_unhandled_failure_after_a_handled_one) {
+    EXPECT_EXIT(run_program({}, handle_one_then_throw_another), testing::ExitedWithCode(1),
+                report_of("", "std::logic_error", "Message: thrown directly\n"));
+    EXPECT_EXIT(run_program({}, handle_one_then_throw_another), testing::ExitedWithCode(1),
+                traceback_starting_in(code_of(&throw_directly)));
+}
+
+// Lets no failure out: one that reaches it ends the program.
+[[gnu::noinline]] void call_letting_nothing_out() noexcept { throw_directly(); }
+
+TEST(main_program_death, a_failure_stopped_by_a_noexcept_function_is_reported) {
+    const auto run = [] { run_program({}, [] { call_letting_nothing_out(); }); };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(1), report_of("", "std::logic_error", "Message: thrown directly\n"));
+#if !defined(__clang__)
+    // g++ ends the program before the frames below the noexcept function are
+    // gone. clang's catches the failure first, so they are, and its helper
+    // that ends the program has no unwind table: the traceback is cut there.
+    EXPECT_EXIT(run(), testing::ExitedWithCode(1), traceback_starting_in(code_of(&throw_directly)));
+#endif
+}
+
+// A message in memory that a unit owns, overwritten and freed by its clean-up.
+std::string owned_message;
+
+const runtime::unit_type owning_unit[] = {
+    {[] { owned_message = "a message that lives in memory the unit owns"; },
+     []() noexcept {
+         std::fill(owned_message.begin(), owned_message.end(), 'x');
+         owned_message.clear();
+         owned_message.shrink_to_fit();
+     }},
+};
+
+TEST(main_program_death, reports_the_message_as_it_was_before_the_clean_up) {
+    EXPECT_EXIT(run_program(owning_unit, [] { runtime::raise(runtime::failure_type(owned_message.c_str())); }),
+                testing::ExitedWithCode(1),
+                report_of("", "runtime::failure_type", "Message: a message that lives in memory the unit owns\n"));
+}
+
+TEST(main_program_death, a_failure_in_a_clean_up_still_ends_in_the_report) {
+    const runtime::unit_type terminating_unit[] = {{[] {}, []() noexcept { std::terminate(); }}};
+    static std::span<const runtime::unit_type> units;
+    units = terminating_unit;
+    EXPECT_EXIT(run_program(units, [] { runtime::raise(runtime::failure_type("access check failed")); }),
+                testing::ExitedWithCode(1),
+                report_of("", "runtime::failure_type", "Message: access check failed\n"));
+}
+
+// A failure that notes, as raise() copies it into the exception, the failure
+// its thread has on record as being raised.
+class noting_failure_type : public std::exception {
+public:
+    noting_failure_type() noexcept = default;
+    noting_failure_type(const noting_failure_type& other) noexcept
+        : original_(&other), seen_(runtime::current_raising() != nullptr ? runtime::current_raising()->failure : nullptr) {}
+    noting_failure_type& operator=(const noting_failure_type&) = delete;
+    ~noting_failure_type() override = default;
+
+    bool saw_its_own_record() const noexcept { return seen_ != nullptr && seen_ == original_; }
+
+private:
+    const std::exception* original_ = nullptr;
+    const std::exception* seen_ = nullptr;
+};
+
+TEST(raise, keeps_the_record_of_each_thread_apart) {
+    std::atomic<int> wrong{0};
+    const auto raise_many = [&wrong] {
+        for (int i = 0; i < 2000; ++i) {
+            try {
+                runtime::raise(noting_failure_type());
+            } catch (const noting_failure_type& failure) {
+                if (!failure.saw_its_own_record()) ++wrong;
+            }
+            if (runtime::current_raising() != nullptr) ++wrong;  // the record outlived the raise
+        }
+    };
+    std::thread first(raise_many);
+    std::thread second(raise_many);
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+#include "report.hpp"
+
+#include <functional>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unwind.h>
+#endif
+
+namespace test_support {
+
+namespace {
+
+// Standard error as a test wants it, read as lines whatever they end in.
+class err_matcher_type : public testing::MatcherInterface<const std::string&> {
+public:
+    err_matcher_type(std::string description, std::function<bool(const std::string&)> wanted)
+        : description_(std::move(description)), wanted_(std::move(wanted)) {}
+    bool MatchAndExplain(const std::string& err, testing::MatchResultListener* /*listener*/) const override {
+        return wanted_(std::regex_replace(err, std::regex("\r\n"), "\n"));
+    }
+    void DescribeTo(std::ostream* out) const override { *out << description_; }
+
+private:
+    std::string description_;
+    std::function<bool(const std::string&)> wanted_;
+};
+
+testing::Matcher<const std::string&> err_matching(std::string description,
+                                                  std::function<bool(const std::string&)> wanted) {
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the matcher owns what MakeMatcher is given
+    return testing::MakeMatcher(new err_matcher_type(std::move(description), std::move(wanted)));
+}
+
+}  // namespace
+
+testing::Matcher<const std::string&> report_of(const std::string& before, const std::string& name,
+                                               const std::string& message_line) {
+    const std::string text = "^" + before +
+                             "\nExecution terminated by unhandled exception\n"
+                             "Exception name: " +
+                             name + "\n" + message_line +
+                             "Call stack traceback locations:\n"
+                             "0x[0-9a-f]+( 0x[0-9a-f]+)*\n$";
+    const std::regex pattern(text);
+    return err_matching("matches " + text, [pattern](const std::string& err) { return std::regex_search(err, pattern); });
+}
+
+// The report's traceback addresses, first to last.
+std::vector<std::uintptr_t> traceback_addresses(const std::string& err) {
+    std::smatch line;
+    std::vector<std::uintptr_t> addresses;
+    if (!std::regex_search(err, line, std::regex("Call stack traceback locations:\r?\n([0-9a-fx ]*)"))) return addresses;
+    std::istringstream words(line[1].str());
+    for (std::string word; words >> word;) addresses.push_back(static_cast<std::uintptr_t>(std::stoull(word, nullptr, 16)));
+    return addresses;
+}
+
+std::optional<std::uintptr_t> first_traceback_address(const std::string& err) {
+    const auto addresses = traceback_addresses(err);
+    if (addresses.empty()) return std::nullopt;
+    return addresses.front();
+}
+
+const void* enclosing_function(std::uintptr_t address) {
+#ifdef _WIN32
+    DWORD64 image_base = 0;
+    const PRUNTIME_FUNCTION entry = RtlLookupFunctionEntry(address, &image_base, nullptr);
+    return entry != nullptr ? reinterpret_cast<const void*>(image_base + entry->BeginAddress) : nullptr;
+#else
+    // The unwinder looks a function up by a return address, one byte past a call.
+    return _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(address + 1));
+#endif
+}
+
+testing::Matcher<const std::string&> traceback_starting_in(const void* function) {
+    return err_matching("a traceback starting in the function", [function](const std::string& err) {
+        const auto first = first_traceback_address(err);
+        return first && enclosing_function(*first) == function;
+    });
+}
+
+}  // namespace test_support

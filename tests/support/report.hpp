@@ -1,0 +1,37 @@
+// Matching the failure report a program writes to standard error, in death
+// tests and in the standard error of a program run as a child.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace test_support {
+
+// A whole standard error made of `before`, then the report of a failure
+// named `name` whose message line (with its line feed, or empty for none)
+// is `message_line`. Each is a regular expression; CR LF line ends count as
+// line feeds.
+testing::Matcher<const std::string&> report_of(const std::string& before, const std::string& name,
+                                               const std::string& message_line);
+
+// A report whose traceback starts in `function`: its first address lies in
+// the function whose code starts at `function`.
+testing::Matcher<const std::string&> traceback_starting_in(const void* function);
+
+// The first address of the report's traceback in `err`, if there is one.
+std::optional<std::uintptr_t> first_traceback_address(const std::string& err);
+
+// The start of the function whose code holds `address`, as the unwinder
+// knows it, or null.
+const void* enclosing_function(std::uintptr_t address);
+
+// The address of a function, as traceback_starting_in takes it.
+template <class Function>
+const void* code_of(Function* function) {
+    return reinterpret_cast<const void*>(function);
+}
+
+}  // namespace test_support
