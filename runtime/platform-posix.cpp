@@ -1,12 +1,15 @@
 // POSIX implementation of the run-time's platform calls.
 #include "platform.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <unwind.h>
 
@@ -22,6 +25,15 @@ void occupy_if_closed(int fd, int flags) noexcept {
     if (opened >= 0 && opened != fd) {
         dup2(opened, fd);
         close(opened);
+    }
+}
+
+// Whether `fd` has become writable; false, with errno set, when poll fails.
+bool wait_until_writable(int fd) noexcept {
+    pollfd watched{fd, POLLOUT, 0};
+    for (;;) {
+        if (poll(&watched, 1, -1) >= 0) return true;  // writable, or an error the next write reports
+        if (errno != EINTR) return false;
     }
 }
 
@@ -67,6 +79,9 @@ int write_all(stream_type stream, std::string_view bytes) noexcept {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
+            // A non-blocking file that is full for now: wait until it takes
+            // bytes again, as a blocking one would.
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_writable(fd)) continue;
             return errno;
         }
         if (written == 0) return no_progress;
@@ -89,6 +104,8 @@ std::size_t capture_call_chain(std::span<frame_type> frames) noexcept {
 }
 
 void* allocate_aligned(std::size_t size, std::size_t alignment) noexcept {
+    // Some C libraries refuse an alignment below a pointer's size.
+    alignment = std::max(alignment, alignof(std::max_align_t));
     // aligned_alloc asks for a multiple of the alignment.
     const std::size_t rounded = size == 0 ? alignment : (size + alignment - 1) / alignment * alignment;
     return rounded < size ? nullptr : std::aligned_alloc(alignment, rounded);

@@ -27,8 +27,9 @@ void prepare_standard_files() noexcept;
 inline constexpr int no_progress = -1;
 
 // Hands all of `bytes` to the stream, in as few writes as the system allows:
-// one, unless it takes only part. Returns 0, or the error number of the
-// write that failed, or no_progress.
+// one, unless it takes only part. An interrupted write is made again, and a
+// non-blocking file that is full for now is waited on until it takes bytes.
+// Returns 0, or the error number of the write that failed, or no_progress.
 int write_all(stream_type stream, std::string_view bytes) noexcept;
 
 // A short English description of a system error number or of no_progress.
@@ -43,8 +44,8 @@ struct frame_type {
 // the caller of this function; returns how many frames were filled.
 std::size_t capture_call_chain(std::span<frame_type> frames) noexcept;
 
-// Memory aligned beyond what malloc gives, for a power-of-two alignment, or
-// null; it goes back through release_aligned() alone.
+// Memory aligned to a power-of-two `alignment` and to at least what malloc
+// gives, or null; it goes back through release_aligned() alone.
 void* allocate_aligned(std::size_t size, std::size_t alignment) noexcept;
 void release_aligned(void* memory) noexcept;
 

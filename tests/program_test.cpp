@@ -113,11 +113,17 @@ TEST_P(program, lines_written_before_a_failed_write_stand) {
     }
 }
 
+// Runs the program under strace, whose fault injection makes its first
+// write do as `injection` says instead.
+outcome_type with_first_write(const std::string& path, const std::string& injection) {
+    return launch({{"strace", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:" + injection + ":when=1",
+                    path}});
+}
+
 // Runs the program under strace, which makes its first write return
 // `taken` without writing anything.
 outcome_type with_first_write_taking(const std::string& path, int taken) {
-    return launch({{"strace", "-o", "/dev/null", "-e", "trace=write", "-e",
-                    "inject=write:retval=" + std::to_string(taken) + ":when=1", path}});
+    return with_first_write(path, "retval=" + std::to_string(taken));
 }
 
 TEST_P(program, a_write_that_takes_no_bytes_is_a_failure) {
@@ -139,6 +145,22 @@ TEST_P(program, a_write_that_takes_part_of_a_line_is_continued) {
     // the line must follow from there.
     const outcome_type outcome = with_first_write_taking(path(), 4);
     EXPECT_EQ(outcome.out, listing.substr(4));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST_P(program, an_interrupted_write_is_made_again) {
+    if (test_support::sanitized) GTEST_SKIP() << "strace traces the process, which the leak checker must do itself";
+    if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
+    const outcome_type outcome = with_first_write(path(), "error=EINTR");
+    EXPECT_EQ(outcome.out, listing);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST_P(program, a_full_non_blocking_output_is_waited_on) {
+    const outcome_type outcome = launch({{path()}, std::nullopt, output_type::full_nonblocking_pipe});
+    EXPECT_EQ(outcome.out, listing);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exit_status, 0);
 }

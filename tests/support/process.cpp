@@ -1,12 +1,14 @@
 #include "process.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/personality.h>
@@ -105,32 +107,68 @@ int trace_to_end(pid_t child, long& stack_used) {
     }
 }
 
-// The file the child's standard output goes to, as `output` asks; -1 for
-// none. A captured output's file is named in `path`.
-int open_output(output_type output, std::string& path) {
-    int out_fd = -1;
+// The file the child's standard output goes to, as `output` asks.
+struct output_file_type {
+    int fd = -1;              // for the child; -1 for none
+    std::string path;         // a captured output's file
+    int pipe_reader = -1;     // the test's end of a pipe it drains
+    std::size_t filled = 0;   // bytes in that pipe before the child starts
+};
+
+output_file_type open_output(output_type output) {
+    output_file_type file;
     switch (output) {
         case output_type::captured: {
             char name[] = "/tmp/program-output-XXXXXX";
-            out_fd = mkstemp(name);
-            if (out_fd < 0) fail("mkstemp");
-            path = name;
+            file.fd = mkstemp(name);
+            if (file.fd < 0) fail("mkstemp");
+            file.path = name;
             break;
         }
         case output_type::full_device:
-            out_fd = open("/dev/full", O_WRONLY);
-            if (out_fd < 0) fail("open /dev/full");
+            file.fd = open("/dev/full", O_WRONLY);
+            if (file.fd < 0) fail("open /dev/full");
             break;
         case output_type::closed: break;
         case output_type::gone_reader: {
             int ends[2];
             if (pipe(ends) != 0) fail("pipe");
             close(ends[0]);
-            out_fd = ends[1];
+            file.fd = ends[1];
+            break;
+        }
+        case output_type::full_nonblocking_pipe: {
+            int ends[2];
+            if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe");
+            file.pipe_reader = ends[0];
+            file.fd = ends[1];
+            if (fcntl(file.fd, F_SETFL, O_NONBLOCK) != 0) fail("fcntl");
+            const std::string chunk(4096, 'f');
+            for (;;) {
+                const ssize_t written = write(file.fd, chunk.data(), chunk.size());
+                if (written < 0 && errno == EAGAIN) break;
+                if (written <= 0) fail("write");
+                file.filled += static_cast<std::size_t>(written);
+            }
             break;
         }
     }
-    return out_fd;
+    return file;
+}
+
+// Everything `fd` gives until its end.
+std::string read_to_end(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(fd, buffer, sizeof buffer)) != 0) {
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            fail("read");
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
 }
 
 }  // namespace
@@ -147,8 +185,7 @@ outcome_type launch(const launch_type& launch) {
         envp = pointers_to(environment);
     }
 
-    std::string out_path;
-    const int out_fd = open_output(launch.output, out_path);
+    const output_file_type out = open_output(launch.output);
     int err_pipe[2];
     if (pipe2(err_pipe, O_CLOEXEC) != 0) fail("pipe");
 
@@ -157,23 +194,20 @@ outcome_type launch(const launch_type& launch) {
     if (child == 0) {
         close(err_pipe[0]);
         const int err_fd = dup(err_pipe[1]);  // without close-on-exec
-        become(launch, out_fd, err_fd, argv.data(), launch.environment ? envp.data() : environ);
+        become(launch, out.fd, err_fd, argv.data(), launch.environment ? envp.data() : environ);
     }
     close(err_pipe[1]);
-    if (out_fd >= 0) close(out_fd);
+    if (out.fd >= 0) close(out.fd);
 
     outcome_type outcome;
     int status = 0;
-    if (launch.measure_stack) status = trace_to_end(child, outcome.stack_used);
-    char buffer[4096];
-    ssize_t count = 0;
-    while ((count = read(err_pipe[0], buffer, sizeof buffer)) != 0) {
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            fail("read");
-        }
-        outcome.err.append(buffer, static_cast<std::size_t>(count));
+    if (out.pipe_reader >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        outcome.out = read_to_end(out.pipe_reader).substr(out.filled);
+        close(out.pipe_reader);
     }
+    if (launch.measure_stack) status = trace_to_end(child, outcome.stack_used);
+    outcome.err = read_to_end(err_pipe[0]);
     close(err_pipe[0]);
 
     if (!launch.measure_stack) {
@@ -184,9 +218,9 @@ outcome_type launch(const launch_type& launch) {
     if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
 
-    if (!out_path.empty()) {
-        outcome.out = read_file(out_path);
-        std::remove(out_path.c_str());
+    if (!out.path.empty()) {
+        outcome.out = read_file(out.path);
+        std::remove(out.path.c_str());
     }
     return outcome;
 }

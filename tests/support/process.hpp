@@ -15,6 +15,9 @@ enum class output_type {
     full_device,  // /dev/full
     closed,       // no standard output at all
     gone_reader,  // a pipe whose reading end is already closed
+    // A non-blocking pipe, full when the program starts, that the test drains
+    // only after half a second; what the program wrote is captured.
+    full_nonblocking_pipe,
 };
 
 struct launch_type {
