@@ -40,6 +40,9 @@ function(grammar_program_executable target form)
     # A static program is position-dependent without being told.
     set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE)
     target_link_options(${target} PRIVATE -static)
+    if(NOT WIN32)
+      target_link_libraries(${target} PRIVATE runtime_unwind_tables)
+    endif()
   endif()
   if(WIN32)
     # Loaded where it was linked, as on POSIX, so that traceback addresses
