@@ -1,5 +1,7 @@
 // Both programs as built: their exact output, how they end, what they do
 // when standard output fails, and what strace, addr2line and valgrind see.
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -35,10 +37,24 @@ const std::regex out_of_memory_report = report_of("std::bad_alloc", "std::bad_al
 
 bool tool_exists(const std::string& tool) { return launch({{"sh", "-c", "command -v " + tool}}).exit_status == 0; }
 
+// What a normal run allocates: the C++ run-time's reserve for exceptions,
+// which libc++abi keeps in static memory, and the program's own allocations:
+// raw_form's line too long for a short string, managed_form's store, member
+// lists, tying copies and listing.
+#ifdef _LIBCPP_VERSION
+constexpr int reserve_allocations = 0;
+#else
+constexpr int reserve_allocations = 1;
+#endif
+constexpr int raw_form_allocations = reserve_allocations + 1;
+constexpr int managed_form_allocations = reserve_allocations + 71;
+
 struct program_case {
     const char* path;  // the program as shipped
     // cppcheck-suppress unusedStructMember ; read through GetParam()
     const char* faults_path;  // its test build with failing allocations; empty when not built
+    // cppcheck-suppress unusedStructMember ; read through GetParam()
+    int allocations;  // what a normal run of it allocates
 };
 
 void PrintTo(const program_case& program, std::ostream* out) { *out << program.path; }
@@ -212,27 +228,44 @@ TEST_P(program, traceback_addresses_map_to_functions_down_to_main) {
     EXPECT_EQ(functions.back(), "main");
 }
 
-TEST_P(program, a_failing_run_needs_no_more_stack_than_a_normal_one) {
+// The address of a function of a program, from its symbol table.
+std::optional<std::uintptr_t> address_of(const std::string& program, const std::string& function) {
+    const outcome_type symbols = launch({{"nm", "--defined-only", program}});
+    const std::regex line("(^|\n)([0-9a-f]+) [Tt] " + function + "\n");
+    std::smatch match;
+    if (!std::regex_search(symbols.out, match, line)) return std::nullopt;
+    return static_cast<std::uintptr_t>(std::stoull(match[2], nullptr, 16));
+}
+
+TEST_P(program, stack_from_main_on_of_a_normal_and_a_failing_run) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the measurement sets a breakpoint, written for x86-64 alone";
+#endif
     if (test_support::sanitized) {
         GTEST_SKIP() << "the measurement traces the process, which the leak checker must do itself";
     }
+    if (!tool_exists("nm")) GTEST_SKIP() << "nm is not installed";
+    const auto main_address = address_of(path(), "main");
+    ASSERT_TRUE(main_address) << "no main in " << path();
     launch_type normal{{path()}, std::vector<std::string>{}};
-    normal.measure_stack = true;
+    normal.measure_stack_from = main_address;
     launch_type failing = normal;
     failing.output = output_type::full_device;
     const outcome_type normal_run = launch(normal);
     const outcome_type failing_run = launch(failing);
     ASSERT_EQ(normal_run.exit_status, 0);
     ASSERT_EQ(failing_run.exit_status, 1);
-    std::printf("stack used: %ld bytes in a normal run, %ld in a failing one\n", normal_run.stack_used,
+    std::printf("stack used from main on: %ld bytes in a normal run, %ld in a failing one\n", normal_run.stack_used,
                 failing_run.stack_used);
     EXPECT_GT(normal_run.stack_used, 0);
+    // The C++ run-time's unwinder keeps its context and the state of a frame
+    // on the stack while it searches the failing call chain for a handler:
+    // that is all a failing run may need beyond a normal one, as the report's
+    // own buffers are static.
 #ifdef _LIBCPP_VERSION
-    // LLVM's unwinder, which libc++abi uses, keeps its context and cursor
-    // (about 2 KB) on the stack while it walks the failing call chain.
-    constexpr long unwinder_allowance = 2048;
+    constexpr long unwinder_allowance = 3072;  // LLVM's libunwind
 #else
-    constexpr long unwinder_allowance = 0;
+    constexpr long unwinder_allowance = 2048;  // libgcc's
 #endif
     EXPECT_LE(failing_run.stack_used, normal_run.stack_used + unwinder_allowance);
 }
@@ -260,6 +293,8 @@ TEST_P(program, every_allocation_failing_ends_in_the_listing_or_the_report) {
     ASSERT_TRUE(std::regex_match(counted.err, match, std::regex("allocations: (\\d+)\n"))) << counted.err;
     const int allocations = std::stoi(match[1]);
     std::printf("%s: %d allocations in a normal run\n", path().c_str(), allocations);
+    EXPECT_EQ(allocations, GetParam().allocations);
+    ASSERT_GT(allocations, 0) << "no allocation to make fail";
 
     int reported = 0;
     for (const std::string mode : {"only:", "from:"}) {
@@ -283,9 +318,64 @@ TEST_P(program, every_allocation_failing_ends_in_the_listing_or_the_report) {
     EXPECT_GE(reported, allocations);
 }
 
+// The allocations a test build of a program makes before its first write
+// fails, on a full device, and after that until it ends.
+struct allocations_around_type {
+    int before = 0;
+    int after = 0;
+};
+
+allocations_around_type allocations_around_the_failed_write(const std::string& faults) {
+    char trace_path[] = "/tmp/program-trace-XXXXXX";
+    close(mkstemp(trace_path));
+    launch_type traced{{"strace", "-o", trace_path, "-e", "trace=write", faults},
+                       std::vector<std::string>{"ALLOCATION_FAULT=trace"}};
+    traced.output = output_type::full_device;
+    const outcome_type outcome = launch(traced);
+    const std::string trace = test_support::read_file(trace_path);
+    unlink(trace_path);
+    EXPECT_EQ(outcome.exit_status, 1) << outcome.err;
+
+    allocations_around_type counted;
+    bool failed = false;
+    std::istringstream calls(trace);
+    for (std::string call; std::getline(calls, call);) {
+        if (call.starts_with("write(1, ") && call.find("= -1 ENOSPC") != std::string::npos) failed = true;
+        if (call.starts_with("write(2, \"allocation\\n\"")) ++(failed ? counted.after : counted.before);
+    }
+    EXPECT_TRUE(failed) << trace;
+    return counted;
+}
+
+TEST_P(program, between_a_raise_and_the_exit_only_the_exception_is_allocated) {
+    const std::string faults = GetParam().faults_path;
+    if (faults.empty()) GTEST_SKIP() << "the test builds replace malloc, which the sanitizers own";
+    if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
+    const allocations_around_type counted = allocations_around_the_failed_write(faults);
+    std::printf("%s: %d allocations before the failed write, %d after it\n", path().c_str(), counted.before,
+                counted.after);
+    EXPECT_EQ(counted.after, 1);
+}
+
+TEST_P(program, a_failed_write_with_no_memory_left_is_reported_as_such) {
+    const std::string faults = GetParam().faults_path;
+    if (faults.empty()) GTEST_SKIP() << "the test builds replace malloc, which the sanitizers own";
+    if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
+    // The first allocation is the C++ run-time's reserve for exceptions: with
+    // it gone, and every allocation from the failed write on failing, there
+    // is no memory for the exception at all.
+    const allocations_around_type counted = allocations_around_the_failed_write(faults);
+    launch_type starved{{faults}, std::vector<std::string>{"ALLOCATION_FAULT=only:1,from:" +
+                                                          std::to_string(counted.before + 1)}};
+    starved.output = output_type::full_device;
+    const outcome_type outcome = launch(starved);
+    EXPECT_EQ(outcome.exit_status, 1);
+    EXPECT_TRUE(std::regex_match(outcome.err, failed_write_report)) << outcome.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(both, program,
-                         testing::Values(program_case{RAW_FORM_RUN, RAW_FORM_FAULTS},
-                                         program_case{MANAGED_FORM_RUN, MANAGED_FORM_FAULTS}),
+                         testing::Values(program_case{RAW_FORM_RUN, RAW_FORM_FAULTS, raw_form_allocations},
+                                         program_case{MANAGED_FORM_RUN, MANAGED_FORM_FAULTS, managed_form_allocations}),
                          [](const auto& info) { return std::string(info.index == 0 ? "raw_form" : "managed_form"); });
 
 TEST(programs, write_the_same_bytes) {

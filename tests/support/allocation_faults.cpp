@@ -10,10 +10,16 @@
 //
 // The test chooses through the environment, read at the first allocation:
 //   ALLOCATION_FAULT=count    at exit, "allocations: N" goes to standard error
+//   ALLOCATION_FAULT=trace    each allocation writes "allocation" and a line
+//                             feed to standard error as it is made
 //   ALLOCATION_FAULT=only:K   the K-th allocation fails, every other succeeds
 //   ALLOCATION_FAULT=from:K   the K-th and every later allocation fails
-// Memory comes from a fixed arena and is never reused: a test run makes a
-// few hundred allocations at most.
+//   ALLOCATION_FAULT=only:J,from:K   both
+// An in-process test makes allocations fail through fail_next_allocations()
+// (allocation_faults.hpp). Memory comes from a fixed arena and is never
+// reused: a test run makes a few thousand allocations at most. Like some C
+// libraries, aligned_alloc and posix_memalign refuse an alignment below a
+// pointer's size or not a power of two.
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -24,25 +30,42 @@
 
 #include <unistd.h>
 
+#include "allocation_faults.hpp"
+
 namespace {
 
-enum class mode_type { unread, none, count, only, from };
+enum class mode_type { unread, none, count, trace, faults };
 
 bool armed = false;  // from before the constructors on
 mode_type mode = mode_type::unread;
-unsigned long chosen = 0;  // K
+unsigned long only = 0;  // J, or 0 for none
+unsigned long from = 0;  // K, or 0 for none
 unsigned long allocations = 0;
+unsigned long failing_next = 0;  // set by fail_next_allocations()
 
 void read_choice() {
     mode = mode_type::none;
     const char* choice = std::getenv("ALLOCATION_FAULT");
     if (choice == nullptr) return;
-    const std::string_view text(choice);
+    std::string_view text(choice);
     if (text == "count") {
         mode = mode_type::count;
-    } else if (text.starts_with("only:") || text.starts_with("from:")) {
-        mode = text.starts_with("only:") ? mode_type::only : mode_type::from;
-        chosen = std::strtoul(choice + 5, nullptr, 10);
+        return;
+    }
+    if (text == "trace") {
+        mode = mode_type::trace;
+        return;
+    }
+    while (text.starts_with("only:") || text.starts_with("from:")) {
+        mode = mode_type::faults;
+        unsigned long& chosen = text.starts_with("only:") ? only : from;
+        text.remove_prefix(5);
+        chosen = 0;
+        while (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+            chosen = chosen * 10 + static_cast<unsigned long>(text.front() - '0');
+            text.remove_prefix(1);
+        }
+        if (text.starts_with(',')) text.remove_prefix(1);
     }
 }
 
@@ -51,7 +74,12 @@ bool next_fails() {
     if (!armed) return false;
     if (mode == mode_type::unread) read_choice();
     ++allocations;
-    return (mode == mode_type::only && allocations == chosen) || (mode == mode_type::from && allocations >= chosen);
+    if (failing_next > 0) {
+        --failing_next;
+        return true;
+    }
+    if (mode == mode_type::trace) (void)write(STDERR_FILENO, "allocation\n", 11);
+    return mode == mode_type::faults && (allocations == only || (from != 0 && allocations >= from));
 }
 
 constexpr std::size_t header = 16;  // holds the size; keeps 16-byte alignment
@@ -83,6 +111,10 @@ std::size_t size_of(const void* memory) {
 
 void arm() { armed = true; }
 
+bool acceptable_alignment(std::size_t alignment) {
+    return alignment >= sizeof(void*) && (alignment & (alignment - 1)) == 0;
+}
+
 // The pre-initialization functions run once the C library is ready and
 // before every constructor, those of shared libraries included.
 [[gnu::used, gnu::section(".preinit_array")]] void (*const arm_before_constructors)() = arm;
@@ -106,6 +138,8 @@ void arm() { armed = true; }
 }
 
 }  // namespace
+
+void test_support::fail_next_allocations(unsigned long count) { failing_next = count; }
 
 // These are the allocation functions: they own what they hand out. The C
 // library declares them with parameter names reserved to it.
@@ -135,11 +169,18 @@ void* realloc(void* memory, std::size_t size) {
 }
 
 void* memalign(std::size_t alignment, std::size_t size) { return take(size, alignment); }
-void* aligned_alloc(std::size_t alignment, std::size_t size) { return take(size, alignment); }
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    if (!acceptable_alignment(alignment)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return take(size, alignment);
+}
 void* valloc(std::size_t size) { return take(size, 4096); }
 void* pvalloc(std::size_t size) { return take((size + 4095) / 4096 * 4096, 4096); }
 
 int posix_memalign(void** memory, std::size_t alignment, std::size_t size) {
+    if (!acceptable_alignment(alignment)) return EINVAL;
     void* taken = take(size, alignment);
     if (taken == nullptr) return ENOMEM;
     *memory = taken;

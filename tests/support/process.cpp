@@ -8,12 +8,14 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/personality.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +50,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
         const rlimit limit{static_cast<rlim_t>(*launch.file_size_limit), static_cast<rlim_t>(*launch.file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (launch.measure_stack) {
+    if (launch.measure_stack_from) {
         personality(ADDR_NO_RANDOMIZE);
         ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     }
@@ -56,37 +58,54 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     _exit(127);
 }
 
-// The deepest the child's stack has reached, in bytes below its initial
-// stack pointer. New stack pages are zero, so the lowest byte that is not
-// zero marks the deepest write.
-long stack_used_by(pid_t child) {
+// The lowest and highest address of the child's stack mapping.
+std::pair<unsigned long, unsigned long> stack_mapping(pid_t child) {
     const std::string proc = "/proc/" + std::to_string(child);
-    std::istringstream stat(read_file(proc + "/stat"));
-    std::string field;
-    for (int i = 1; i <= 28; ++i) stat >> field;  // field 28: the start of the stack
-    const unsigned long start = std::stoul(field);
-
     std::istringstream maps(read_file(proc + "/maps"));
     unsigned long low = 0, high = 0;
     for (std::string line; std::getline(maps, line);) {
         if (line.find("[stack]") == std::string::npos) continue;
         std::sscanf(line.c_str(), "%lx-%lx", &low, &high);
     }
-    if (low == 0 || start < low || start > high) throw std::runtime_error("no stack found in " + proc);
-
-    std::ifstream memory(proc + "/mem", std::ios::binary);
-    std::string bytes(start - low, '\0');
-    memory.seekg(static_cast<std::streamoff>(low));
-    memory.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!memory) throw std::runtime_error("cannot read the stack of " + proc);
-    const std::size_t deepest = bytes.find_first_not_of('\0');
-    return deepest == std::string::npos ? 0 : static_cast<long>(bytes.size() - deepest);
+    if (low == 0) throw std::runtime_error("no stack found in " + proc);
+    return {low, high};
 }
 
-// Follows the traced child until it ends, measuring its stack on the way
-// out; it stops first right after exec. Returns its wait status.
-int trace_to_end(pid_t child, long& stack_used) {
+std::string child_memory(pid_t child) { return "/proc/" + std::to_string(child) + "/mem"; }
+
+// Zeroes the child's stack below `below`, so that only what is written from
+// now on shows; new stack pages are zero as well.
+void clear_stack_below(pid_t child, unsigned long below) {
+    const auto [low, high] = stack_mapping(child);
+    if (below < low || below > high) throw std::runtime_error("the stack pointer is outside the stack");
+    std::ofstream memory(child_memory(child), std::ios::binary | std::ios::in);
+    const std::string zeros(below - low, '\0');
+    memory.seekp(static_cast<std::streamoff>(low));
+    memory.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    if (!memory.flush()) throw std::runtime_error("cannot clear the stack of the child");
+}
+
+// The lowest address of the child's stack that is not zero.
+unsigned long deepest_written(pid_t child) {
+    const auto [low, high] = stack_mapping(child);
+    std::ifstream memory(child_memory(child), std::ios::binary);
+    std::string bytes(high - low, '\0');
+    memory.seekg(static_cast<std::streamoff>(low));
+    memory.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!memory) throw std::runtime_error("cannot read the stack of the child");
+    const std::size_t deepest = bytes.find_first_not_of('\0');
+    return deepest == std::string::npos ? high : low + deepest;
+}
+
+// Follows the traced child until it ends; it stops first right after exec.
+// A breakpoint at `entry` clears the stack below the stack pointer there,
+// and on the way out the deepest byte written since gives the stack used
+// from `entry` on. Returns the child's wait status.
+int trace_to_end(pid_t child, std::uintptr_t entry, long& stack_used) {
+#if defined(__x86_64__)
     bool execed = false;
+    long saved_code = 0;
+    unsigned long entry_stack = 0;
     for (;;) {
         int status = 0;
         if (waitpid(child, &status, 0) < 0) {
@@ -98,13 +117,33 @@ int trace_to_end(pid_t child, long& stack_used) {
         if (!execed) {
             execed = true;
             ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+            errno = 0;
+            saved_code = ptrace(PTRACE_PEEKTEXT, child, entry, nullptr);
+            if (errno != 0) fail("ptrace PEEKTEXT");
+            const long breakpoint = (saved_code & ~0xffL) | 0xcc;  // int3
+            if (ptrace(PTRACE_POKETEXT, child, entry, breakpoint) != 0) fail("ptrace POKETEXT");
         } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-            stack_used = stack_used_by(child);
+            if (entry_stack != 0) stack_used = static_cast<long>(entry_stack - deepest_written(child));
+        } else if (WSTOPSIG(status) == SIGTRAP && entry_stack == 0) {
+            user_regs_struct registers{};
+            ptrace(PTRACE_GETREGS, child, nullptr, &registers);
+            if (registers.rip != entry + 1) throw std::runtime_error("a trap outside the breakpoint");
+            entry_stack = registers.rsp;
+            clear_stack_below(child, entry_stack);  // nothing lives below it at a function's entry
+            ptrace(PTRACE_POKETEXT, child, entry, saved_code);
+            registers.rip = entry;
+            ptrace(PTRACE_SETREGS, child, nullptr, &registers);
         } else {
             deliver = WSTOPSIG(status);
         }
         ptrace(PTRACE_CONT, child, nullptr, deliver);
     }
+#else
+    (void)child;
+    (void)entry;
+    (void)stack_used;
+    throw std::runtime_error("the stack is measured on x86-64 only");
+#endif
 }
 
 // The file the child's standard output goes to, as `output` asks.
@@ -206,11 +245,11 @@ outcome_type launch(const launch_type& launch) {
         outcome.out = read_to_end(out.pipe_reader).substr(out.filled);
         close(out.pipe_reader);
     }
-    if (launch.measure_stack) status = trace_to_end(child, outcome.stack_used);
+    if (launch.measure_stack_from) status = trace_to_end(child, *launch.measure_stack_from, outcome.stack_used);
     outcome.err = read_to_end(err_pipe[0]);
     close(err_pipe[0]);
 
-    if (!launch.measure_stack) {
+    if (!launch.measure_stack_from) {
         while (waitpid(child, &status, 0) < 0) {
             if (errno != EINTR) fail("waitpid");
         }

@@ -2,6 +2,7 @@
 // the way a test needs, and collecting what it wrote and how it ended.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ struct launch_type {
     output_type output = output_type::captured;
     bool close_input = false;
     std::optional<long> file_size_limit = std::nullopt;  // bytes, for every file the child writes
-    bool measure_stack = false;                          // trace the child (ptrace) to measure the stack it used
+    // Trace the child (ptrace) to measure the stack it uses from the entry
+    // of the function at this address on (x86-64 only): its main, say.
+    std::optional<std::uintptr_t> measure_stack_from = std::nullopt;
 };
 
 struct outcome_type {
@@ -34,7 +37,7 @@ struct outcome_type {
     std::string err;       // standard error, always captured (through a pipe)
     int exit_status = -1;  // -1 when ended by a signal
     int signal = 0;
-    long stack_used = -1;  // bytes below the initial stack pointer, with measure_stack
+    long stack_used = -1;  // bytes below the stack pointer at that entry, with measure_stack_from
 };
 
 outcome_type launch(const launch_type& launch);
