@@ -37,17 +37,19 @@ const std::regex out_of_memory_report = report_of("std::bad_alloc", "std::bad_al
 
 bool tool_exists(const std::string& tool) { return launch({{"sh", "-c", "command -v " + tool}}).exit_status == 0; }
 
-// What a normal run allocates: the C++ run-time's reserve for exceptions,
-// which libc++abi keeps in static memory, and the program's own allocations:
-// raw_form's line too long for a short string, managed_form's store, member
-// lists, tying copies and listing.
+// What a normal run allocates: libstdc++'s reserve for exceptions (libc++abi's
+// is static), the listing's line too long for a short string (libc++'s short
+// strings hold it), and managed_form's store, member lists and tying and
+// listing copies.
 #ifdef _LIBCPP_VERSION
-constexpr int reserve_allocations = 0;
+constexpr int run_time_allocations = 0;
+constexpr int long_line_allocations = 0;
 #else
-constexpr int reserve_allocations = 1;
+constexpr int run_time_allocations = 1;
+constexpr int long_line_allocations = 1;
 #endif
-constexpr int raw_form_allocations = reserve_allocations + 1;
-constexpr int managed_form_allocations = reserve_allocations + 71;
+constexpr int raw_form_allocations = run_time_allocations + long_line_allocations;
+constexpr int managed_form_allocations = run_time_allocations + 70 + long_line_allocations;
 
 struct program_case {
     const char* path;  // the program as shipped
@@ -294,7 +296,7 @@ TEST_P(program, every_allocation_failing_ends_in_the_listing_or_the_report) {
     const int allocations = std::stoi(match[1]);
     std::printf("%s: %d allocations in a normal run\n", path().c_str(), allocations);
     EXPECT_EQ(allocations, GetParam().allocations);
-    ASSERT_GT(allocations, 0) << "no allocation to make fail";
+    if (allocations == 0) GTEST_SKIP() << "a normal run allocates nothing here: there is no allocation to make fail";
 
     int reported = 0;
     for (const std::string mode : {"only:", "from:"}) {
@@ -354,18 +356,31 @@ TEST_P(program, between_a_raise_and_the_exit_only_the_exception_is_allocated) {
     const allocations_around_type counted = allocations_around_the_failed_write(faults);
     std::printf("%s: %d allocations before the failed write, %d after it\n", path().c_str(), counted.before,
                 counted.after);
-    EXPECT_EQ(counted.after, 1);
+#ifdef _LIBCPP_VERSION
+    // The exception, and libc++abi's record of the thread's exceptions, made
+    // at its first throw; each comes from a static reserve when the heap has
+    // no memory left.
+    EXPECT_EQ(counted.after, 2);
+#else
+    EXPECT_EQ(counted.after, 1);  // the exception, or else it comes from the reserve
+#endif
 }
 
 TEST_P(program, a_failed_write_with_no_memory_left_is_reported_as_such) {
     const std::string faults = GetParam().faults_path;
     if (faults.empty()) GTEST_SKIP() << "the test builds replace malloc, which the sanitizers own";
     if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
-    // The first allocation is the C++ run-time's reserve for exceptions: with
-    // it gone, and every allocation from the failed write on failing, there
-    // is no memory for the exception at all.
+    // Every allocation from the failed write on fails. With libstdc++ the
+    // first allocation is the C++ run-time's reserve for exceptions: with it
+    // gone too, there is no memory for the exception at all. libc++abi's
+    // reserve is static.
+#ifdef _LIBCPP_VERSION
+    const std::string no_reserve;
+#else
+    const std::string no_reserve = "only:1,";
+#endif
     const allocations_around_type counted = allocations_around_the_failed_write(faults);
-    launch_type starved{{faults}, std::vector<std::string>{"ALLOCATION_FAULT=only:1,from:" +
+    launch_type starved{{faults}, std::vector<std::string>{"ALLOCATION_FAULT=" + no_reserve + "from:" +
                                                           std::to_string(counted.before + 1)}};
     starved.output = output_type::full_device;
     const outcome_type outcome = launch(starved);
