@@ -20,6 +20,7 @@
 #include "support/capture.hpp"
 #include "support/failure.hpp"
 #include "support/listing.hpp"
+#include "support/report.hpp"
 #include "testing/managed_form-testing.hpp"
 
 namespace {
@@ -375,6 +376,24 @@ TEST_F(managed, run_writes_the_listing_with_the_store_as_it_was_built) {
     EXPECT_EQ(image_at(entries[8]), image_at(entries[11]));
     replace_element(entries[11], entries[0]);
     EXPECT_EQ(image_at(entries[8]), "F * T | F");
+}
+
+TEST(managed_failure_death, the_traceback_starts_where_the_failure_was_raised) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the traceback is mapped with addr2line, on the machine that runs the test";
+#endif
+    // The handle is checked in detail::entry, which optimised builds put
+    // inline in replace_element.
+    const auto run = [] {
+        const pointer_type x = new_pointer(+"x"sv);
+        replace_element(x, {});
+    };
+    EXPECT_EXIT(test_support::run_as_program(managed_form::run::units(), run), testing::ExitedWithCode(1),
+                test_support::report_of("", "managed_form::pointers::no_element_error_type",
+                                        "Message: Position cursor has no element\n"));
+    EXPECT_EXIT(test_support::run_as_program(managed_form::run::units(), run), testing::ExitedWithCode(1),
+                test_support::traceback_starting_in_function_named(
+                    "managed_form::pointers::(detail::entry|replace_element)\\("));
 }
 
 }  // namespace

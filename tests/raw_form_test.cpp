@@ -19,6 +19,7 @@
 #include "support/capture.hpp"
 #include "support/failure.hpp"
 #include "support/listing.hpp"
+#include "support/report.hpp"
 
 namespace {
 
@@ -333,6 +334,42 @@ TEST(raw_program, run_writes_the_listing) {
     test_support::redirected_file_type out(STDOUT_FILENO);
     raw_form::run::run();
     EXPECT_EQ(out.written(), test_support::as_written(test_support::expected_listing));
+}
+
+TEST(raw_failure_death, the_traceback_starts_where_the_failure_was_raised) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the traceback is mapped with addr2line, on the machine that runs the test";
+#endif
+    struct raise_case {
+        std::string_view name;
+        void (*run)();
+        std::string function;  // a pattern of its name as addr2line spells it, up to its parameters
+        std::string failure;
+        std::string message;
+    };
+    const raise_case cases[] = {
+        {"tag check",
+         [] {
+             const token_access_type x = +"x"sv;
+             raw_form::assign((x & x) + "S", +"t"sv);
+         },
+         "raw_form::assign\\(", "raw_form::tag_error_type", "tag check failed"},
+        {"chain extension",
+         [] {
+             const lists::list_type header = lists::add(+"a"sv, {});
+             (void)lists::add(+"x"sv, header);
+             (void)lists::add(+"y"sv, header);
+         },
+         "raw_form::lists::add\\(", "raw_form::lists::extension_error_type",
+         "chain already extended through another header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(test_support::run_as_program(raw_form::run::units, c.run), testing::ExitedWithCode(1),
+                    test_support::report_of("", c.failure, "Message: " + c.message + "\n"));
+        EXPECT_EXIT(test_support::run_as_program(raw_form::run::units, c.run), testing::ExitedWithCode(1),
+                    test_support::traceback_starting_in_function_named(c.function));
+    }
 }
 
 }  // namespace

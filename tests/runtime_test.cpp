@@ -168,11 +168,9 @@ const runtime::unit_type telling_units[] = {
     {[] { throw std::runtime_error("start-up failed"); }, []() noexcept { tell("cleaned second\n"); }},
 };
 
-// Runs a whole program on a thread of its own, where nothing of the test
-// framework catches what escapes it: a failure stays uncaught, as in main.
-void run_program(std::span<const runtime::unit_type> units, void (*run)()) {
-    std::thread([=] { runtime::main_program(units, run); }).join();
-}
+using test_support::run_as_program;
+
+void run_program(std::span<const runtime::unit_type> units, void (*run)()) { run_as_program(units, run); }
 
 TEST(main_program_death, reports_an_uncaught_failure_after_the_clean_up) {
     EXPECT_EXIT(

@@ -1,5 +1,6 @@
 #include "report.hpp"
 
+#include <array>
 #include <functional>
 #include <ostream>
 #include <regex>
@@ -11,6 +12,10 @@
 #include <windows.h>
 #else
 #include <unwind.h>
+
+#include <unistd.h>
+
+#include "process.hpp"
 #endif
 
 namespace test_support {
@@ -85,5 +90,22 @@ testing::Matcher<const std::string&> traceback_starting_in(const void* function)
         return first && enclosing_function(*first) == function;
     });
 }
+
+#ifndef _WIN32
+testing::Matcher<const std::string&> traceback_starting_in_function_named(const std::string& name) {
+    const std::regex pattern("^" + name);
+    return err_matching("a traceback starting in " + name, [pattern](const std::string& err) {
+        const auto first = first_traceback_address(err);
+        if (!first) return false;
+        std::ostringstream address;
+        address << std::hex << "0x" << *first;
+        std::array<char, 4096> program{};
+        const ssize_t length = readlink("/proc/self/exe", program.data(), program.size() - 1);
+        if (length <= 0) return false;
+        const outcome_type mapped = launch({{"addr2line", "-f", "-C", "-e", program.data(), address.str()}});
+        return mapped.exit_status == 0 && std::regex_search(mapped.out, pattern);
+    });
+}
+#endif
 
 }  // namespace test_support

@@ -4,11 +4,21 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "runtime/program.hpp"
+
 namespace test_support {
+
+// Runs a whole program on a thread of its own, where nothing of the test
+// framework catches what escapes it: a failure stays uncaught, as in main.
+inline void run_as_program(std::span<const runtime::unit_type> units, void (*run)()) {
+    std::thread([=] { runtime::main_program(units, run); }).join();
+}
 
 // A whole standard error made of `before`, then the report of a failure
 // named `name` whose message line (with its line feed, or empty for none)
@@ -20,6 +30,12 @@ testing::Matcher<const std::string&> report_of(const std::string& before, const 
 // A report whose traceback starts in `function`: its first address lies in
 // the function whose code starts at `function`.
 testing::Matcher<const std::string&> traceback_starting_in(const void* function);
+
+// A report whose traceback starts in a function of this program whose name,
+// as addr2line spells it, starts with what the regular expression `name`
+// matches: "ns::f\\(" matches f and the cold part the compiler may have split
+// from it. POSIX only.
+testing::Matcher<const std::string&> traceback_starting_in_function_named(const std::string& name);
 
 // The first address of the report's traceback in `err`, if there is one.
 std::optional<std::uintptr_t> first_traceback_address(const std::string& err);
