@@ -51,9 +51,11 @@ private:
 // failure that a noexcept function stops: the exception has left the raising
 // call by the time the program ends, and only the address where the record
 // stood is left (last_raising_address()). With g++ that call is still on the
-// stack then; clang's noexcept function catches the failure first, so it is
-// gone, and the traceback is cut at clang's helper that ends the program,
-// which has no unwind table.
+// stack then, unless the raising function has something to clean up (a local
+// with a destructor; any function, under ThreadSanitizer): its clean-up runs
+// first and unwinds the call. clang's noexcept function catches the failure
+// before it ends the program, so the call is gone, and the traceback is cut
+// at clang's helper that ends the program, which has no unwind table.
 struct raising_type {
     const std::exception* failure;  // null for a throw outside raise(): the exception itself tells
     const void* return_address;     // in the raising function, just after its call

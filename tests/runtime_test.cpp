@@ -23,6 +23,7 @@
 #include "support/capture.hpp"
 #include "support/listing.hpp"
 #include "support/report.hpp"
+#include "support/sanitizers.hpp"
 
 namespace {
 
@@ -249,6 +250,9 @@ TEST(main_program_death, a_failure_stopped_by_a_noexcept_function_is_reported) {
     // g++ ends the program before the frames below the noexcept function are
     // gone. clang's catches the failure first, so they are, and its helper
     // that ends the program has no unwind table: the traceback is cut there.
+    if (test_support::thread_sanitized) {
+        GTEST_SKIP() << "ThreadSanitizer gives the raising function a clean-up, which unwinds the raising call";
+    }
     EXPECT_EXIT(run(), testing::ExitedWithCode(1), traceback_starting_in(code_of(&throw_directly)));
 #endif
 }
