@@ -5,7 +5,8 @@ set(GRAMMAR_FORMS_SANITIZE "" CACHE STRING
     "Sanitizers to build every target with, as -fsanitize takes them (address,undefined), or empty")
 
 function(project_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+    -Wnon-virtual-dtor -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Woverloaded-virtual)
   if(GRAMMAR_FORMS_SANITIZE)
     target_compile_options(${target} PRIVATE
       -fsanitize=${GRAMMAR_FORMS_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -264,7 +264,9 @@ TEST_P(program, every_allocation_failing_ends_in_the_listing_or_the_report) {
 INSTANTIATE_TEST_SUITE_P(both, program,
                          testing::Values(program_case{RAW_FORM_RUN, RAW_FORM_FAULTS},
                                          program_case{MANAGED_FORM_RUN, MANAGED_FORM_FAULTS}),
-                         [](const auto& info) { return std::string(info.index == 0 ? "raw_form" : "managed_form"); });
+                         [](const auto& instance) {
+                             return std::string(instance.index == 0 ? "raw_form" : "managed_form");
+                         });
 
 TEST(programs, write_the_same_bytes) {
     const outcome_type raw = launch({{RAW_FORM_RUN}});
