@@ -215,6 +215,20 @@ TEST_P(program, a_failing_run_needs_no_more_stack_than_a_normal_one) {
     EXPECT_LE(failing_run.stack_used, normal_run.stack_used + unwinder_allowance);
 }
 
+#ifdef _LIBCPP_VERSION
+// With libc++ the unwinder is LLVM's libunwind alone: GCC's loaded beside it
+// would be a second set of the _Unwind_ calls that the traceback and every
+// throw go through.
+TEST_P(program, loads_llvms_unwinder_and_not_gccs) {
+    if (PROGRAMS_LINKED_STATICALLY) GTEST_SKIP() << "a static program loads no library";
+    // The dynamic loader lists what it loads, and stops there.
+    const outcome_type loaded = launch({{path()}, std::vector<std::string>{"LD_TRACE_LOADED_OBJECTS=1"}});
+    ASSERT_EQ(loaded.exit_status, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("libunwind.so.1 "), std::string::npos) << loaded.out;
+    EXPECT_EQ(loaded.out.find("libgcc_s"), std::string::npos) << loaded.out;
+}
+#endif
+
 TEST_P(program, valgrind_finds_no_error) {
     if (test_support::sanitized) GTEST_SKIP() << "valgrind cannot run a sanitized program";
     if (PROGRAMS_LINKED_STATICALLY)
