@@ -1,11 +1,18 @@
 # What every target of the project builds with: the warning set, on g++ and
 # clang (CI turns warnings into errors through CMAKE_COMPILE_WARNING_AS_ERROR),
-# and the sanitizers when GRAMMAR_FORMS_SANITIZE names some.
+# the standard library's checks in Debug builds, and the sanitizers when
+# GRAMMAR_FORMS_SANITIZE names some.
 set(GRAMMAR_FORMS_SANITIZE "" CACHE STRING
     "Sanitizers to build every target with, as -fsanitize takes them (address,undefined), or empty")
 
 function(project_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+    -Wnon-virtual-dtor -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Woverloaded-virtual)
+  # Debug builds check the standard library's preconditions (indexes, empty
+  # containers, iterator ranges): each library reads its own macro and
+  # ignores the other's.
+  target_compile_definitions(${target} PRIVATE
+    $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS> $<$<CONFIG:Debug>:_LIBCPP_ENABLE_ASSERTIONS=1>)
   if(GRAMMAR_FORMS_SANITIZE)
     target_compile_options(${target} PRIVATE
       -fsanitize=${GRAMMAR_FORMS_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)

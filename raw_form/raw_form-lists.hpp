@@ -9,6 +9,7 @@
 // where linking would silently drop the member added first.
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <string_view>
 
@@ -90,11 +91,6 @@ public:
 
     list_type list() const noexcept { return list_; }
 
-    // A new symbol named by a copy of `name`, with the members of `left`.
-    friend access_type<Kind> operator+(const Kind& left, std::string_view name) {
-        return allocate<Kind>(new_text(name), left.list_);
-    }
-
 protected:
     // A base: destroyed only as part of its own final kind.
     ~composite_type() = default;
@@ -102,11 +98,22 @@ protected:
     composite_type& operator=(const composite_type&) = default;
 
 private:
-    void assign_contents(const token_type& source) override {
+    void assign_contents(const token_type& source, assign_key_type) override {
         static_cast<Kind&>(*this) = static_cast<const Kind&>(source);
     }
 
     list_type list_;
 };
+
+// A kind made from composite_type, as selections and sequences are.
+template <class Kind>
+concept composite_kind = std::derived_from<Kind, composite_type<Kind>>;
+
+// A new symbol named by a copy of `name`, with the members of `left`. Found
+// by argument-dependent lookup, as this namespace is a composite kind's.
+template <composite_kind Kind>
+access_type<Kind> operator+(const Kind& left, std::string_view name) {
+    return allocate<Kind>(new_text(name), left.list());
+}
 
 }  // namespace raw_form::lists

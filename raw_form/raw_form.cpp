@@ -36,13 +36,13 @@ std::string token_type::name() const { return token_type::image(); }
 
 token_access_type token_type::clone() const { return allocate<token_type>(name_); }
 
-void token_type::assign_contents(const token_type& source) { name_ = source.name_; }
+void token_type::assign_contents(const token_type& source, assign_key_type) { name_ = source.name_; }
 
 void assign(token_access_type target, token_access_type source) {
     const token_type& from = *source;
     token_type& to = *target;
     if (typeid(to) != typeid(from)) runtime::raise(tag_error_type());
-    to.assign_contents(from);
+    to.assign_contents(from, assign_key_type());
 }
 
 token_access_type operator+(std::string_view name) { return allocate<token_type>(new_text(name)); }

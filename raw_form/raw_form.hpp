@@ -132,6 +132,18 @@ private:
     std::optional<std::string_view> text_;
 };
 
+// Content assignment: `target` takes the fields of `source` and keeps its
+// identity. Raises tag_error_type, leaving `target` unchanged, when the two
+// are of different kinds, and access_error_type for a null one.
+void assign(token_access_type target, token_access_type source);
+
+// What assign() alone can make, and assign_contents() asks for: contents are
+// copied only after assign() has checked that both symbols are of one kind.
+class assign_key_type {
+    assign_key_type() noexcept = default;
+    friend void assign(token_access_type, token_access_type);
+};
+
 // The root symbol kind; a terminal is a plain token_type.
 class token_type {
 public:
@@ -150,10 +162,9 @@ public:
     // The reference to the name text; symbols that share a name share it.
     text_access_type name_text() const noexcept { return name_; }
 
-    // Content assignment: `target` takes the fields of `source` and keeps its
-    // identity. Raises tag_error_type, leaving `target` unchanged, when the
-    // two are of different kinds, and access_error_type for a null one.
-    friend void assign(token_access_type target, token_access_type source);
+    // Copies the fields of `source`, which is of this symbol's own kind; only
+    // assign(), which checks that, has the key to call it.
+    virtual void assign_contents(const token_type& source, assign_key_type key);
 
 protected:
     // Copying and assigning through the root kind would slice a composite:
@@ -162,17 +173,12 @@ protected:
     token_type& operator=(const token_type&) = default;
     // Not virtual, and out of reach through the root kind: a symbol of the
     // free store is never destroyed, and a composite value only as its own
-    // final kind.
+    // final kind. The class has no friends, which could reach it too.
     ~token_type() = default;
 
 private:
-    // Copies the fields of `source`, which is of this symbol's own kind.
-    virtual void assign_contents(const token_type& source);
-
     text_access_type name_;
 };
-
-void assign(token_access_type target, token_access_type source);
 
 // A new terminal named by a copy of `name`; the empty text is a name too.
 token_access_type operator+(std::string_view name);

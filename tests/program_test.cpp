@@ -272,6 +272,20 @@ TEST_P(program, stack_from_main_on_of_a_normal_and_a_failing_run) {
     EXPECT_LE(failing_run.stack_used, normal_run.stack_used + unwinder_allowance);
 }
 
+#ifdef _LIBCPP_VERSION
+// With libc++ the unwinder is LLVM's libunwind alone: GCC's loaded beside it
+// would be a second set of the _Unwind_ calls that the traceback and every
+// throw go through.
+TEST_P(program, loads_llvms_unwinder_and_not_gccs) {
+    if (PROGRAMS_LINKED_STATICALLY) GTEST_SKIP() << "a static program loads no library";
+    // The dynamic loader lists what it loads, and stops there.
+    const outcome_type loaded = launch({{path()}, std::vector<std::string>{"LD_TRACE_LOADED_OBJECTS=1"}});
+    ASSERT_EQ(loaded.exit_status, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("libunwind.so.1 "), std::string::npos) << loaded.out;
+    EXPECT_EQ(loaded.out.find("libgcc_s"), std::string::npos) << loaded.out;
+}
+#endif
+
 TEST_P(program, valgrind_finds_no_error) {
     if (test_support::sanitized) GTEST_SKIP() << "valgrind cannot run a sanitized program";
     if (PROGRAMS_LINKED_STATICALLY)
@@ -391,7 +405,9 @@ TEST_P(program, a_failed_write_with_no_memory_left_is_reported_as_such) {
 INSTANTIATE_TEST_SUITE_P(both, program,
                          testing::Values(program_case{RAW_FORM_RUN, RAW_FORM_FAULTS, raw_form_allocations},
                                          program_case{MANAGED_FORM_RUN, MANAGED_FORM_FAULTS, managed_form_allocations}),
-                         [](const auto& info) { return std::string(info.index == 0 ? "raw_form" : "managed_form"); });
+                         [](const auto& instance) {
+                             return std::string(instance.index == 0 ? "raw_form" : "managed_form");
+                         });
 
 TEST(programs, write_the_same_bytes) {
     const outcome_type raw = launch({{RAW_FORM_RUN}});
