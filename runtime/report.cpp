@@ -42,12 +42,15 @@ public:
     bool read_whole_type() noexcept { return read_type() && rest_.empty() && !out_.failed(); }
 
 private:
-    bool read_type() noexcept {
+    // A type; a reference only outermost, as nothing refers to or points to
+    // a reference, and const only once.
+    bool read_type(bool outermost = true) noexcept {
         if (rest_.empty()) return false;
         const char code = rest_.front();
         if (code == 'P' || code == 'R' || code == 'K') {
             rest_.remove_prefix(1);
-            if (!read_type()) return false;
+            if ((code == 'R' && !outermost) || (code == 'K' && rest_.starts_with('K'))) return false;
+            if (!read_type(false)) return false;
             out_.append(code == 'P' ? "*" : code == 'R' ? "&" : " const");
             return true;
         }
@@ -86,7 +89,7 @@ private:
     bool read_component() noexcept {
         const auto name = read_source_name();
         if (!name) return false;
-        out_.append(*name == "_GLOBAL__N_1" ? "(anonymous namespace)" : *name);
+        out_.append(is_anonymous_namespace(*name) ? "(anonymous namespace)" : *name);
         while (rest_.starts_with('B')) {
             rest_.remove_prefix(1);
             const auto tag = read_source_name();
@@ -109,6 +112,13 @@ private:
         const std::string_view name = rest_.substr(digits, length);
         rest_.remove_prefix(digits + length);
         return name;
+    }
+
+    // The name GNU compilers give an anonymous namespace: "_GLOBAL_", one of
+    // '.', '_' or '$', 'N', then anything.
+    static bool is_anonymous_namespace(std::string_view name) noexcept {
+        return name.size() >= 10 && name.starts_with("_GLOBAL_") && (name[8] == '.' || name[8] == '_' || name[8] == '$') &&
+               name[9] == 'N';
     }
 
     static std::optional<std::string_view> builtin_name(char code) noexcept {

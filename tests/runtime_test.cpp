@@ -52,6 +52,7 @@ TEST(demangle, spells_the_names_failures_have) {
         {"NSt3__18ios_base7failureE", "std::__1::ios_base::failure"},  // libc++'s inline namespace
         {"N12_GLOBAL__N_15localE", "(anonymous namespace)::local"},
         {"*N12_GLOBAL__N_15localE", "(anonymous namespace)::local"},
+        {"N12_GLOBAL__N.x5localE", "(anonymous namespace)::local"},  // any name GNU compilers give one
         {"i", "int"},
         {"PKc", "char const*"},
         {"3foo", "foo"},
@@ -63,7 +64,8 @@ TEST(demangle, spells_the_names_failures_have) {
 }
 
 TEST(demangle, gives_back_what_it_cannot_read) {
-    const std::string_view cases[] = {"St6vectorIiSaIiEE", "N3foo", "NE", "9short", "", "Z", "3fooX"};
+    const std::string_view cases[] = {"St6vectorIiSaIiEE", "N3foo", "NE", "9short", "", "Z", "3fooX",
+                                      "KKi", "RR3foo", "PR3foo"};  // no reference inside a type, const once
     for (const auto mangled : cases) {
         SCOPED_TRACE(mangled);
         EXPECT_EQ(demangled(mangled), mangled);
