@@ -14,6 +14,14 @@
 
 namespace runtime::platform {
 
+// What write_all() calls, named for tests to stand in for
+// (tests/testing/platform-windows-testing.hpp); the programs never change it.
+namespace testing {
+
+decltype(&WriteFile) write_file = WriteFile;
+
+}  // namespace testing
+
 namespace {
 
 bool is_open(HANDLE handle) noexcept { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
@@ -29,7 +37,7 @@ void occupy_if_closed(DWORD standard, DWORD access) noexcept {
 int write_whole(HANDLE handle, const char* data, std::size_t size) noexcept {
     while (size > 0) {
         DWORD written = 0;
-        if (WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr) == 0) {
+        if (testing::write_file(handle, data, static_cast<DWORD>(size), &written, nullptr) == 0) {
             const DWORD error = GetLastError();
             return error != ERROR_SUCCESS ? static_cast<int>(error) : no_progress;
         }
