@@ -37,7 +37,9 @@ void occupy_if_closed(DWORD standard, DWORD access) noexcept {
 int write_whole(HANDLE handle, const char* data, std::size_t size) noexcept {
     while (size > 0) {
         DWORD written = 0;
-        if (testing::write_file(handle, data, static_cast<DWORD>(size), &written, nullptr) == 0) {
+        // A size past DWORD's range goes in parts, not cut down to its low bits.
+        const auto part = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+        if (testing::write_file(handle, data, part, &written, nullptr) == 0) {
             const DWORD error = GetLastError();
             return error != ERROR_SUCCESS ? static_cast<int>(error) : no_progress;
         }
