@@ -8,11 +8,25 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
 
 #include <malloc.h>
 #include <windows.h>
 
 namespace runtime::platform {
+
+// What write_all() calls and holds, named for tests to stand in for and read
+// (tests/testing/platform-windows-testing.hpp); the programs never change them.
+namespace testing {
+
+decltype(&WriteFile) write_file = WriteFile;
+decltype(&HeapAlloc) heap_alloc = HeapAlloc;
+
+// Room for the report's buffer (report.cpp) as text were it all line feeds,
+// so the report never asks for memory.
+extern constexpr std::size_t fixed_text_size = 2048;
+
+}  // namespace testing
 
 namespace {
 
@@ -29,7 +43,9 @@ void occupy_if_closed(DWORD standard, DWORD access) noexcept {
 int write_whole(HANDLE handle, const char* data, std::size_t size) noexcept {
     while (size > 0) {
         DWORD written = 0;
-        if (WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr) == 0) {
+        // A size past DWORD's range goes in parts, not cut down to its low bits.
+        const auto part = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+        if (testing::write_file(handle, data, part, &written, nullptr) == 0) {
             const DWORD error = GetLastError();
             return error != ERROR_SUCCESS ? static_cast<int>(error) : no_progress;
         }
@@ -38,6 +54,20 @@ int write_whole(HANDLE handle, const char* data, std::size_t size) noexcept {
         size -= written;
     }
     return 0;
+}
+
+// Translates as much of the front of `bytes` as fits into `text`, takes it
+// off `bytes`, and returns how much of `text` it filled.
+std::size_t translate(std::string_view& bytes, std::span<char> text) noexcept {
+    std::size_t used = 0;
+    while (!bytes.empty()) {
+        const bool line_feed = bytes.front() == '\n';
+        if (text.size() - used < (line_feed ? 2U : 1U)) break;
+        if (line_feed) text[used++] = '\r';
+        text[used++] = bytes.front();
+        bytes.remove_prefix(1);
+    }
+    return used;
 }
 
 }  // namespace
@@ -51,19 +81,23 @@ void prepare_standard_files() noexcept {
 
 int write_all(stream_type stream, std::string_view bytes) noexcept {
     HANDLE handle = GetStdHandle(stream == stream_type::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    // Room for a line of the listing or the report many times over, as text.
-    std::array<char, 512> text{};
-    while (!bytes.empty()) {
-        std::size_t used = 0;
-        while (!bytes.empty() && used + 2 <= text.size()) {
-            const char byte = bytes.front();
-            bytes.remove_prefix(1);
-            if (byte == '\n') text[used++] = '\r';
-            text[used++] = byte;
-        }
-        if (const int error = write_whole(handle, text.data(), used); error != 0) return error;
+    const std::size_t size = bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    std::array<char, testing::fixed_text_size> fixed_text{};
+    std::span<char> text = fixed_text;
+    char* whole_text = nullptr;
+    if (size > text.size()) {
+        whole_text = static_cast<char*>(testing::heap_alloc(GetProcessHeap(), 0, size));
+        if (whole_text != nullptr) text = {whole_text, size};
     }
-    return 0;
+    // Without memory for the whole text, it goes out a fixed buffer at a
+    // time: several writes are better than none.
+    int error = 0;
+    while (error == 0 && !bytes.empty()) {
+        const std::size_t used = translate(bytes, text);
+        error = write_whole(handle, text.data(), used);
+    }
+    if (whole_text != nullptr) HeapFree(GetProcessHeap(), 0, whole_text);
+    return error;
 }
 
 std::string_view describe_error(int error) noexcept {

@@ -2,8 +2,10 @@
 // signal dispositions, traceback capture, memory aligned beyond malloc's, and
 // process exit. platform-posix.cpp and platform-windows.cpp implement it.
 //
-// Apart from the aligned memory itself, nothing here uses the heap, so the
-// failure report can rely on all of it after memory has run out. Porting the programs means porting this unit.
+// Apart from the aligned memory itself, nothing here needs the heap, so the
+// failure report can rely on all of it after memory has run out: on Windows
+// write_all() asks it for room for long text, and does without when it gets
+// none. Porting the programs means porting this unit.
 #pragma once
 
 #include <cstddef>
@@ -26,9 +28,13 @@ void prepare_standard_files() noexcept;
 // trying again could go on for ever.
 inline constexpr int no_progress = -1;
 
-// Hands all of `bytes` to the stream, in as few writes as the system allows:
-// one, unless it takes only part. An interrupted write is made again, and a
+// Hands all of `bytes` to the stream in one write, and what the system
+// leaves of a write in the next. An interrupted write is made again, and a
 // non-blocking file that is full for now is waited on until it takes bytes.
+// On Windows each line feed goes out as a carriage return and a line feed,
+// and the text so translated is written from a fixed buffer of 2048 bytes,
+// or from memory taken from the heap when it is longer; should that memory
+// not be had, the longer text goes out 2048 bytes or fewer at a time.
 // Returns 0, or the error number of the write that failed, or no_progress.
 int write_all(stream_type stream, std::string_view bytes) noexcept;
 

@@ -1,0 +1,207 @@
+// write_all() on Windows, with WriteFile and HeapAlloc stood in for: a line
+// goes out translated in one write, what a partial write leaves goes out
+// next, a failed write gives its error, and without memory long text goes
+// out a fixed buffer at a time.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <windows.h>
+
+#include "runtime/output.hpp"
+#include "runtime/platform.hpp"
+#include "runtime/report.hpp"
+#include "support/capture.hpp"
+#include "support/listing.hpp"
+#include "testing/platform-windows-testing.hpp"
+
+namespace {
+
+namespace seam = runtime::platform::testing;
+using runtime::platform::no_progress;
+using runtime::platform::stream_type;
+using runtime::platform::write_all;
+using test_support::as_written;
+using test_support::redirected_file_type;
+
+// How the keeping stand-in's file takes writes: at most `first` bytes of the
+// first, at most `then` of each later one. With `refuses`, a write it takes
+// nothing of fails with `error` as the last error.
+struct file_behaviour_type {
+    DWORD first = MAXDWORD;
+    DWORD then = MAXDWORD;
+    bool refuses = false;
+    DWORD error = ERROR_SUCCESS;
+};
+
+// What the stand-ins saw and kept.
+struct record_type {
+    file_behaviour_type behaviour;
+    std::vector<DWORD> offered;  // the size of each write, in order
+    std::string file;            // what the keeping stand-in took
+    int allocations = 0;         // the times memory was asked for
+};
+
+record_type record;
+
+// A file of its own, which takes writes as the record's behaviour says.
+BOOL WINAPI keeping_write_file(HANDLE /*file*/, LPCVOID data, DWORD size, LPDWORD written,
+                               LPOVERLAPPED /*overlapped*/) {
+    const bool first = record.offered.empty();
+    record.offered.push_back(size);
+    // Far more writes than any test makes: a writer that would try for ever
+    // is stopped, and fails its test.
+    if (record.offered.size() > 1000) {
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
+    const DWORD taken = std::min(size, first ? record.behaviour.first : record.behaviour.then);
+    *written = taken;
+    if (taken == 0 && record.behaviour.refuses) {
+        SetLastError(record.behaviour.error);
+        return FALSE;
+    }
+    record.file.append(static_cast<const char*>(data), taken);
+    return TRUE;
+}
+
+// The system's own WriteFile, counted.
+BOOL WINAPI counting_write_file(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+    record.offered.push_back(size);
+    return WriteFile(file, data, size, written, overlapped);
+}
+
+LPVOID WINAPI counting_heap_alloc(HANDLE heap, DWORD flags, SIZE_T size) {
+    ++record.allocations;
+    return HeapAlloc(heap, flags, size);
+}
+
+LPVOID WINAPI refusing_heap_alloc(HANDLE /*heap*/, DWORD /*flags*/, SIZE_T /*size*/) {
+    ++record.allocations;
+    return nullptr;
+}
+
+// The system as a test sets it up, for the length of a scope: WriteFile and
+// HeapAlloc stood in for, and a fresh record.
+class system_type {
+public:
+    system_type(decltype(&WriteFile) write_file, decltype(&HeapAlloc) heap_alloc)
+        : saved_write_file_(seam::write_file), saved_heap_alloc_(seam::heap_alloc) {
+        record = {};
+        seam::write_file = write_file;
+        seam::heap_alloc = heap_alloc;
+    }
+    ~system_type() {
+        seam::write_file = saved_write_file_;
+        seam::heap_alloc = saved_heap_alloc_;
+    }
+    system_type(const system_type&) = delete;
+    system_type& operator=(const system_type&) = delete;
+
+private:
+    decltype(&WriteFile) saved_write_file_;
+    decltype(&HeapAlloc) saved_heap_alloc_;
+};
+
+// Bytes that go out as they are, `count` of them.
+std::string xs(std::size_t count) {
+    std::string text(count, 'x');  // braces would make the two characters of an initializer list
+    return text;
+}
+
+TEST(put_line, hands_a_line_of_any_length_to_the_system_in_one_write) {
+    const std::size_t fixed = seam::fixed_text_size;
+    // Whole lines, line feed included, of these many bytes as text.
+    const std::size_t sizes[] = {2, 10, 511, 512, 513, fixed - 1, fixed, fixed + 1, 5000, 100000};
+    std::vector<std::string> texts;
+    for (const std::size_t size : sizes) texts.push_back(xs(size - 2));
+    // All line feeds: filling the fixed buffer exactly, and one more.
+    texts.emplace_back(fixed / 2 - 1, '\n');
+    texts.emplace_back(fixed / 2, '\n');
+    for (const auto& text : texts) {
+        SCOPED_TRACE(testing::Message() << as_written(text + "\n").size() << " bytes as text");
+        const system_type system(counting_write_file, counting_heap_alloc);
+        redirected_file_type out(STDOUT_FILENO);
+        runtime::put_line("", text);
+        const std::string want = as_written(text + "\n");
+        EXPECT_EQ(record.offered, std::vector<DWORD>{static_cast<DWORD>(want.size())});
+        EXPECT_EQ(out.written(), want);
+    }
+}
+
+TEST(write_all, goes_on_from_where_a_write_stopped_and_gives_a_failed_one_error) {
+    struct write_case {
+        const char* name;
+        file_behaviour_type behaviour;
+        std::string text;
+        std::vector<DWORD> offered;
+        std::size_t kept;  // of the text as written
+        int result;
+    };
+    const std::string long_line = xs(5000) + "\n";
+    const write_case cases[] = {
+        {"takes all", {}, "Grammar:\n", {10}, 10, 0},
+        {"takes 3, then the rest", {3}, "Grammar:\n", {10, 7}, 10, 0},
+        {"takes 3, then the rest of a long line", {3}, long_line, {5002, 4999}, 5002, 0},
+        {"takes all but a line feed", {9}, "Grammar:\n", {10, 1}, 10, 0},
+        {"takes 3 each time", {3, 3}, "Grammar:\n", {10, 7, 4, 1}, 10, 0},
+        {"fails at once", {0, 0, true, ERROR_DISK_FULL}, "Grammar:\n", {10}, 0, ERROR_DISK_FULL},
+        {"fails after 3", {3, 0, true, ERROR_NO_DATA}, "Grammar:\n", {10, 7}, 3, ERROR_NO_DATA},
+        {"fails with no reason", {0, 0, true, ERROR_SUCCESS}, "Grammar:\n", {10}, 0, no_progress},
+        {"takes nothing", {0, 0}, "Grammar:\n", {10}, 0, no_progress},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const system_type system(keeping_write_file, counting_heap_alloc);
+        record.behaviour = c.behaviour;
+        EXPECT_EQ(write_all(stream_type::output, c.text), c.result);
+        EXPECT_EQ(record.offered, c.offered);
+        EXPECT_EQ(record.file, as_written(c.text).substr(0, c.kept));
+    }
+}
+
+// Text whose line feeds fall at every place around the end of the fixed
+// buffer, of the first filling of it and of later ones.
+std::vector<std::string> texts_around_the_fixed_buffer_end() {
+    const std::size_t fixed = seam::fixed_text_size;
+    std::vector<std::string> texts;
+    for (std::size_t before = fixed - 4; before <= fixed + 1; ++before) {
+        texts.push_back(xs(before) + "\n" + xs(fixed - 3) + "\n\n" + xs(5));
+    }
+    for (std::size_t before = 0; before < 2; ++before) texts.push_back(xs(before) + std::string(fixed, '\n'));
+    return texts;
+}
+
+TEST(write_all, translates_text_around_the_fixed_buffer_end_in_one_write) {
+    for (const auto& text : texts_around_the_fixed_buffer_end()) {
+        SCOPED_TRACE(testing::Message() << "line feed after " << text.find('\n') << " bytes");
+        const system_type system(keeping_write_file, counting_heap_alloc);
+        EXPECT_EQ(write_all(stream_type::output, text), 0);
+        EXPECT_EQ(record.file, as_written(text));
+        EXPECT_EQ(record.offered.size(), 1U);
+    }
+}
+
+TEST(write_all, without_memory_writes_a_fixed_buffer_at_a_time) {
+    for (const auto& text : texts_around_the_fixed_buffer_end()) {
+        SCOPED_TRACE(testing::Message() << "line feed after " << text.find('\n') << " bytes");
+        const system_type system(keeping_write_file, refusing_heap_alloc);
+        EXPECT_EQ(write_all(stream_type::output, text), 0);
+        EXPECT_EQ(record.file, as_written(text));
+        EXPECT_GT(record.offered.size(), 1U);
+        for (const DWORD size : record.offered) EXPECT_LE(size, seam::fixed_text_size);
+    }
+}
+
+TEST(write_report, asks_for_no_memory_whatever_its_message) {
+    const system_type system(counting_write_file, refusing_heap_alloc);
+    redirected_file_type err(STDERR_FILENO);
+    const std::string message(5000, '\n');
+    runtime::write_report("x", message, {});
+    EXPECT_EQ(record.allocations, 0);
+    EXPECT_NE(err.written().find(as_written("Message: " + message + "\n")), std::string::npos);
+}
+
+}  // namespace
