@@ -220,6 +220,9 @@ void catch_and_rethrow() {
 }
 
 TEST(main_program_death, starts_the_traceback_where_a_failure_was_rethrown) {
+#ifdef _WIN32
+    GTEST_SKIP() << "MinGW-w64's unwinder aborts a rethrow that nothing catches before terminate is called";
+#endif
     EXPECT_EXIT(run_program({}, catch_and_rethrow), testing::ExitedWithCode(1),
                 report_of("", "std::logic_error", "Message: thrown directly\n"));
     EXPECT_EXIT(run_program({}, catch_and_rethrow), testing::ExitedWithCode(1),
