@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -107,13 +108,16 @@ TEST(put_line, raises_a_failed_write_with_its_reason) {
 
 TEST(write_report, has_the_shape_of_the_report) {
     redirected_file_type err(STDERR_FILENO);
-    const std::uintptr_t addresses[] = {0x401a2b, 0x1, 0xffffffffffffffff};
+    // The highest address has every digit: 16 on a 64-bit machine, 8 on a 32-bit one.
+    const std::uintptr_t addresses[] = {0x401a2b, 0x1, std::numeric_limits<std::uintptr_t>::max()};
+    const std::string highest = "0x" + std::string(2 * sizeof(std::uintptr_t), 'f');
     runtime::write_report("raw_form::tag_error_type", "tag check failed", addresses);
     EXPECT_EQ(err.written(), as_written("\nExecution terminated by unhandled exception\n"
                                         "Exception name: raw_form::tag_error_type\n"
                                         "Message: tag check failed\n"
                                         "Call stack traceback locations:\n"
-                                        "0x401a2b 0x1 0xffffffffffffffff\n"));
+                                        "0x401a2b 0x1 " +
+                                        highest + "\n"));
 }
 
 TEST(write_report, leaves_out_a_message_that_is_not_there) {

@@ -1,7 +1,9 @@
 # Fails when a committed DOT file in docs/ is not what forms_graph writes now.
-# Called with -DTOOL=<forms_graph> -DDOCS=<docs folder>.
+# Called with -DTOOL=<forms_graph> -DDOCS=<docs folder>, and for a cross
+# build -DEMULATOR=<the command that runs it, its words separated by '|'>.
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 foreach(form raw managed)
-  execute_process(COMMAND ${TOOL} ${form} OUTPUT_VARIABLE drawn RESULT_VARIABLE status)
+  execute_process(COMMAND ${emulator} ${TOOL} ${form} OUTPUT_VARIABLE drawn RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "forms_graph ${form} failed: ${status}")
   endif()

@@ -1,19 +1,31 @@
-# One program cross-built for Windows, run under Wine as a user runs it:
-# its exact bytes, how it ends, what it does when standard output fails, and
-# whether MinGW's addr2line maps its traceback from the raising function down
-# to main.
+# One cross-built program run under an emulator as a user runs it (Wine for
+# Windows, QEMU for Linux on another processor): its exact bytes, how it
+# ends, what it does when standard output fails, and whether the target's
+# addr2line maps its traceback from the raising function down to main.
 #
-#   cmake -DPROGRAM=<.exe> -DEMULATOR=<command|args> -DADDR2LINE=<tool>
-#         -DCASE=<listing|failed_write|traceback> -P windows_program_test.cmake
+#   cmake -DPROGRAM=<program> -DEMULATOR=<command|args> -DADDR2LINE=<tool>
+#         -DLINE_END=<crlf|lf> -DCASE=<listing|failed_write|traceback>
+#         -P cross_program_test.cmake
 #
-# EMULATOR is the command that runs a Windows program, its words separated
-# by '|'. Standard output goes to a file and is compared as hex, byte for
-# byte. CMake drops carriage returns from the text it reads, so standard
-# error is matched as text and its line ends are checked in its bytes.
+# EMULATOR is the command that runs a program of the target, its words
+# separated by '|'. LINE_END is how the target's standard files end a line:
+# crlf on Windows, where they take text, lf elsewhere. Standard output goes
+# to a file and is compared as hex, byte for byte. CMake drops carriage
+# returns from the text it reads, so standard error is matched as text and
+# its line ends are checked in its bytes.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
+if(LINE_END STREQUAL "crlf")
+  set(newline "\r\n")
+  set(listing_size 76)
+elseif(LINE_END STREQUAL "lf")
+  set(newline "\n")
+  set(listing_size 71)
+else()
+  message(FATAL_ERROR "unknown line end '${LINE_END}'")
+endif()
 get_filename_component(program_name "${PROGRAM}" NAME_WE)
-set(work "${CMAKE_CURRENT_BINARY_DIR}/windows_program_test-${CASE}-${program_name}")
+set(work "${CMAKE_CURRENT_BINARY_DIR}/cross_program_test-${CASE}-${program_name}")
 file(MAKE_DIRECTORY "${work}")
 
 # Runs the program with standard output sent as `output` says: "file",
@@ -34,11 +46,13 @@ function(run_program output)
   file(READ "${work}/err" err_bytes HEX)
   set(status "${status}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
-  # Every line feed comes after a carriage return.
+  # The lines end as LINE_END says, and only so.
   string(REGEX MATCHALL "[0-9a-f][0-9a-f]" bytes "${err_bytes}")
   list(JOIN bytes " " bytes)
-  if(bytes MATCHES "(^|[^d] |[^0]d )0a")
+  if(LINE_END STREQUAL "crlf" AND bytes MATCHES "(^|[^d] |[^0]d )0a")
     set(err "${err}(a line not ended by CR LF)" PARENT_SCOPE)
+  elseif(LINE_END STREQUAL "lf" AND bytes MATCHES "(^| )0d( |$)")
+    set(err "${err}(a carriage return)" PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -51,13 +65,16 @@ set(report_pattern
 string(CONCAT report_pattern ${report_pattern})
 
 if(CASE STREQUAL "listing")
-  set(listing "Grammar:\r\nL := E EOF\r\nE := T + E | T\r\nT := F * T | F\r\nF := ( E ) | integer\r\n")
+  set(listing "")
+  foreach(line "Grammar:" "L := E EOF" "E := T + E | T" "T := F * T | F" "F := ( E ) | integer")
+    string(APPEND listing "${line}${newline}")
+  endforeach()
   string(HEX "${listing}" want)
   foreach(arguments "" "--help;-x;file.txt")
     run_program(file ${arguments})
     file(READ "${work}/out" out HEX)
     file(SIZE "${work}/out" size)
-    if(NOT out STREQUAL want OR NOT size EQUAL 76)
+    if(NOT out STREQUAL want OR NOT size EQUAL listing_size)
       message(SEND_ERROR "arguments '${arguments}': standard output is not the listing: ${size} bytes, ${out}")
     endif()
     if(NOT err STREQUAL "")
