@@ -12,7 +12,7 @@ namespace {
 
 int replay(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes(std::filesystem::file_size(file));
+    std::vector<char> bytes(static_cast<std::size_t>(std::filesystem::file_size(file)));
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
         std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
         return 1;

@@ -58,6 +58,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     _exit(127);
 }
 
+#if defined(__x86_64__)
 // The lowest and highest address of the child's stack mapping.
 std::pair<unsigned long, unsigned long> stack_mapping(pid_t child) {
     const std::string proc = "/proc/" + std::to_string(child);
@@ -102,7 +103,6 @@ unsigned long deepest_written(pid_t child) {
 // and on the way out the deepest byte written since gives the stack used
 // from `entry` on. Returns the child's wait status.
 int trace_to_end(pid_t child, std::uintptr_t entry, long& stack_used) {
-#if defined(__x86_64__)
     bool execed = false;
     long saved_code = 0;
     unsigned long entry_stack = 0;
@@ -138,13 +138,12 @@ int trace_to_end(pid_t child, std::uintptr_t entry, long& stack_used) {
         }
         ptrace(PTRACE_CONT, child, nullptr, deliver);
     }
-#else
-    (void)child;
-    (void)entry;
-    (void)stack_used;
-    throw std::runtime_error("the stack is measured on x86-64 only");
-#endif
 }
+#else
+int trace_to_end(pid_t /*child*/, std::uintptr_t /*entry*/, long& /*stack_used*/) {
+    throw std::runtime_error("the stack is measured on x86-64 only");
+}
+#endif
 
 // The file the child's standard output goes to, as `output` asks.
 struct output_file_type {
