@@ -44,9 +44,8 @@ private:
 // So it is seen exactly while the raising call is still on the stack.
 //
 // What the record sees: raise(), and every `throw` and `throw;` compiled
-// into a program linked with the throw hooks, the C++ run-time's own throws
-// included where it is linked statically. What it cannot see: a throw inside
-// a shared C++ run-time (its calls to throw are not wrapped), nor
+// into a program linked with the throw hooks. What it cannot see: a throw
+// inside a shared C++ run-time (its calls to throw are not wrapped), nor
 // std::rethrow_exception (it does not go through the rethrow call). Nor a
 // failure that a noexcept function stops: the exception has left the raising
 // call by the time the program ends, and only the address where the record
@@ -54,8 +53,9 @@ private:
 // stack then, unless the raising function has something to clean up (a local
 // with a destructor; any function, under ThreadSanitizer): its clean-up runs
 // first and unwinds the call. clang's noexcept function catches the failure
-// before it ends the program, so the call is gone, and the traceback is cut
-// at clang's helper that ends the program, which has no unwind table.
+// before it ends the program, so the call is gone. On Windows, a rethrow
+// that nothing catches never reaches the report: MinGW-w64's unwinder aborts
+// the program first.
 struct raising_type {
     const std::exception* failure;  // null for a throw outside raise(): the exception itself tells
     const void* return_address;     // in the raising function, just after its call
@@ -64,10 +64,11 @@ struct raising_type {
 // The record of the failure being raised, or null.
 const raising_type* current_raising() noexcept;
 
-// The return address of the last record this thread gave up, or null. It
-// names a raising call that is still on the stack only if the exception is
-// still on its way out: with g++, a noexcept function ends the program
-// before the frames it unwound are gone.
+// The return address of the last record this thread gave up, or null: any
+// record, that of a failure raised and handled while another was on its way
+// out included. It names a raising call that is still on the stack only if
+// that exception is still on its way out, so it serves only to find such a
+// call among the frames on the stack.
 const void* last_raising_address() noexcept;
 
 // Keeps the record of one failure for the length of the raising call;

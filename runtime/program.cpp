@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <string_view>
@@ -21,7 +22,11 @@ namespace {
 // handed any argument.
 std::span<const unit_type> running_units;
 std::size_t started_units = 0;
-bool handling_failure = false;
+// The thread in the handler, if any, known by the address of a mark of its
+// own: the first to get there owns the handler's storage until the process
+// ends.
+constinit thread_local const char thread_mark = 0;
+constinit std::atomic<const char*> handling_thread = nullptr;
 
 void clean_up_units() noexcept {
     while (started_units > 0) {
@@ -30,8 +35,8 @@ void clean_up_units() noexcept {
     }
 }
 
-// The handler's working storage. The handler runs at most once, and kept
-// here its buffers cost no stack. The report is made here in full before any
+// The handler's working storage. The handler runs once, on one thread, and
+// kept here its buffers cost no stack. The report is made here in full before any
 // unit is cleaned up, so that nothing it shows lives in memory a unit owns.
 struct handler_storage_type {
     std::array<platform::frame_type, 128> frames;
@@ -116,14 +121,19 @@ void keep_failure(const raising_type* raising) noexcept {
 }
 
 [[noreturn]] void on_uncaught_failure() noexcept {
-    // A failure inside the handler, in a unit's clean-up most likely: the
-    // report as far as it was made, which is the whole of it once the
-    // clean-up has begun.
-    if (handling_failure) {
-        write_report(report.name, report.message, report.chain);
-        platform::exit_now(1);
+    const char* const self = &thread_mark;
+    const char* owner = nullptr;
+    if (!handling_thread.compare_exchange_strong(owner, self)) {
+        // A failure inside the handler, in a unit's clean-up most likely: the
+        // report as far as it was made, which is the whole of it once the
+        // clean-up has begun.
+        if (owner == self) {
+            write_report(report.name, report.message, report.chain);
+            platform::exit_now(1);
+        }
+        // Another thread is reporting its failure and ends the process.
+        for (;;) handling_thread.wait(owner);
     }
-    handling_failure = true;
 
     const raising_type* const raising = current_raising();
     const std::size_t captured = platform::capture_call_chain(storage.frames);
@@ -144,7 +154,7 @@ int main_program(std::span<const unit_type> units, void (*run)()) {
     std::set_terminate(on_uncaught_failure);
     running_units = units;
     started_units = 0;
-    handling_failure = false;
+    handling_thread = nullptr;
     report = {};
 
     for (const unit_type& unit : units) {

@@ -1,11 +1,13 @@
 // Both programs as built: their exact output, how they end, what they do
 // when standard output fails, and what strace, addr2line and valgrind see.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -177,10 +179,29 @@ TEST_P(program, an_interrupted_write_is_made_again) {
 }
 
 TEST_P(program, a_full_non_blocking_output_is_waited_on) {
-    const outcome_type outcome = launch({{path()}, std::nullopt, output_type::full_nonblocking_pipe});
+    if (test_support::sanitized) GTEST_SKIP() << "strace traces the process, which the leak checker must do itself";
+    if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
+    char trace_path[] = "/tmp/program-trace-XXXXXX";
+    close(mkstemp(trace_path));
+    launch_type full{{"strace", "-o", trace_path, "-e", "trace=write,poll", path()}, std::nullopt,
+                     output_type::full_nonblocking_pipe};
+    // The pipe is drained once the program has met it full, or after a
+    // minute in any case.
+    full.before_draining = [&trace_path] {
+        for (int i = 0; i < 6000 && test_support::read_file(trace_path).find("EAGAIN") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    const outcome_type outcome = launch(full);
+    const std::string trace = test_support::read_file(trace_path);
+    unlink(trace_path);
     EXPECT_EQ(outcome.out, listing);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exit_status, 0);
+    // The first write met the pipe full, and the program waited on it.
+    EXPECT_TRUE(std::regex_search(trace, std::regex(R"(write\(1, "Grammar:\\n", 9\) += -1 EAGAIN.*\n)"
+                                                    R"(poll\(\[\{fd=1, events=POLLOUT\}\], 1, -1\))")))
+        << trace;
 }
 
 TEST_P(program, writes_each_line_in_one_write_to_standard_output) {
@@ -260,6 +281,7 @@ TEST_P(program, stack_from_main_on_of_a_normal_and_a_failing_run) {
     std::printf("stack used from main on: %ld bytes in a normal run, %ld in a failing one\n", normal_run.stack_used,
                 failing_run.stack_used);
     EXPECT_GT(normal_run.stack_used, 0);
+    EXPECT_GT(failing_run.stack_used, 0);
     // The C++ run-time's unwinder keeps its context and the state of a frame
     // on the stack while it searches the failing call chain for a handler:
     // that is all a failing run may need beyond a normal one, as the report's

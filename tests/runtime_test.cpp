@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -284,13 +285,42 @@ TEST(main_program_death, reports_the_message_as_it_was_before_the_clean_up) {
                 report_of("", "runtime::failure_type", "Message: a message that lives in memory the unit owns\n"));
 }
 
+std::string long_message;
+
+TEST(main_program_death, cuts_a_long_message_to_the_reports_storage) {
+    for (const std::size_t length : {std::size_t{2047}, std::size_t{2048}, std::size_t{2049}, std::size_t{5000}}) {
+        SCOPED_TRACE(length);
+        long_message.assign(length, 'm');
+        const std::string kept = "Message: m{" + std::to_string(std::min<std::size_t>(length, 2048)) + "}\n";
+        EXPECT_EXIT(run_program({}, [] { runtime::raise(runtime::failure_type(long_message.c_str())); }),
+                    testing::ExitedWithCode(1), report_of("", "runtime::failure_type", kept));
+    }
+}
+
 TEST(main_program_death, a_failure_in_a_clean_up_still_ends_in_the_report) {
     const runtime::unit_type terminating_unit[] = {{[] {}, []() noexcept { std::terminate(); }}};
-    static std::span<const runtime::unit_type> units;
-    units = terminating_unit;
-    EXPECT_EXIT(run_program(units, [] { runtime::raise(runtime::failure_type("access check failed")); }),
+    EXPECT_EXIT(run_program(terminating_unit, [] { runtime::raise(runtime::failure_type("access check failed")); }),
                 testing::ExitedWithCode(1),
                 report_of("", "runtime::failure_type", "Message: access check failed\n"));
+}
+
+// A unit whose clean-up lets another thread fail, and gives it the time to
+// reach the handler, before it goes on.
+const runtime::unit_type unit_failing_on_another_thread[] = {
+    {[] {},
+     []() noexcept {
+         std::thread([] { throw runtime::failure_type("failed on another thread"); }).detach();
+         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+         tell("cleaned up while another thread failed\n");
+     }},
+};
+
+TEST(main_program_death, a_failure_on_another_thread_waits_for_the_report_under_way) {
+    EXPECT_EXIT(run_program(unit_failing_on_another_thread,
+                            [] { runtime::raise(runtime::failure_type("access check failed")); }),
+                testing::ExitedWithCode(1),
+                report_of("cleaned up while another thread failed\n", "runtime::failure_type",
+                          "Message: access check failed\n"));
 }
 
 // A failure that notes, as raise() copies it into the exception, the failure

@@ -91,9 +91,12 @@ void* take(std::size_t size, std::size_t alignment) {
         errno = ENOMEM;
         return nullptr;
     }
-    alignment = alignment < header ? header : alignment;
     const auto base = reinterpret_cast<std::uintptr_t>(arena.data());
-    std::uintptr_t start = (base + used + header + alignment - 1) / alignment * alignment;
+    const std::size_t step = alignment < header ? header : alignment;
+    std::uintptr_t start = (base + used + header + step - 1) / step * step;
+    // Asked for less than malloc's alignment, the memory has just that, as
+    // some C libraries give it: 8 bytes and not 16, say.
+    if (alignment < header) start += alignment;
     if (size > arena.size() || start + size > base + arena.size()) {
         errno = ENOMEM;
         return nullptr;

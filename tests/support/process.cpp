@@ -1,7 +1,7 @@
 #include "process.hpp"
 
 #include <cerrno>
-#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +9,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <utility>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/personality.h>
@@ -114,7 +113,9 @@ int trace_to_end(pid_t child, std::uintptr_t entry, long& stack_used) {
         }
         if (!WIFSTOPPED(status)) return status;
         int deliver = 0;
-        if (!execed) {
+        if (!execed && WSTOPSIG(status) != SIGTRAP) {
+            deliver = WSTOPSIG(status);  // a signal before the exec
+        } else if (!execed) {
             execed = true;
             ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
             errno = 0;
@@ -240,11 +241,20 @@ outcome_type launch(const launch_type& launch) {
     outcome_type outcome;
     int status = 0;
     if (out.pipe_reader >= 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (launch.before_draining) launch.before_draining();
         outcome.out = read_to_end(out.pipe_reader).substr(out.filled);
         close(out.pipe_reader);
     }
-    if (launch.measure_stack_from) status = trace_to_end(child, *launch.measure_stack_from, outcome.stack_used);
+    if (launch.measure_stack_from) {
+        try {
+            status = trace_to_end(child, *launch.measure_stack_from, outcome.stack_used);
+        } catch (...) {
+            kill(child, SIGKILL);  // left stopped, it would hold its pipes open
+            waitpid(child, nullptr, 0);
+            close(err_pipe[0]);
+            throw;
+        }
+    }
     outcome.err = read_to_end(err_pipe[0]);
     close(err_pipe[0]);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ enum class output_type {
     closed,       // no standard output at all
     gone_reader,  // a pipe whose reading end is already closed
     // A non-blocking pipe, full when the program starts, that the test drains
-    // only after half a second; what the program wrote is captured.
+    // only once before_draining returns; what the program wrote is captured.
     full_nonblocking_pipe,
 };
 
@@ -27,6 +28,7 @@ struct launch_type {
     output_type output = output_type::captured;
     bool close_input = false;
     std::optional<long> file_size_limit = std::nullopt;  // bytes, for every file the child writes
+    std::function<void()> before_draining = nullptr;     // with full_nonblocking_pipe: waits for the moment
     // Trace the child (ptrace) to measure the stack it uses from the entry
     // of the function at this address on (x86-64 only): its main, say.
     std::optional<std::uintptr_t> measure_stack_from = std::nullopt;
