@@ -89,36 +89,44 @@ private:
     bool read_component() noexcept {
         const auto name = read_source_name();
         if (!name) return false;
-        out_.append(is_anonymous_namespace(*name) ? "(anonymous namespace)" : *name);
+        out_.append(spelled(*name));
         while (rest_.starts_with('B')) {
             rest_.remove_prefix(1);
             const auto tag = read_source_name();
             if (!tag) return false;
             out_.append("[abi:");
-            out_.append(*tag);
+            out_.append(spelled(*tag));
             out_.append("]");
         }
         return true;
     }
 
+    // Its length, in decimal without a leading zero, then the name itself.
     std::optional<std::string_view> read_source_name() noexcept {
         std::size_t length = 0;
         std::size_t digits = 0;
-        while (digits < rest_.size() && digits < 6 && rest_[digits] >= '0' && rest_[digits] <= '9') {
+        while (digits < rest_.size() && rest_[digits] >= '0' && rest_[digits] <= '9') {
+            if (digits == 6) return std::nullopt;  // longer than any name here
             length = length * 10 + static_cast<std::size_t>(rest_[digits] - '0');
             ++digits;
         }
-        if (digits == 0 || length == 0 || length > rest_.size() - digits) return std::nullopt;
+        if (digits == 0 || rest_.front() == '0' || length > rest_.size() - digits) return std::nullopt;
         const std::string_view name = rest_.substr(digits, length);
         rest_.remove_prefix(digits + length);
         return name;
     }
 
+    // A source name as it is spelled: the name of an anonymous namespace, as
+    // GNU compilers make it, is spelled as such wherever it stands.
+    static std::string_view spelled(std::string_view name) noexcept {
+        return is_anonymous_namespace(name) ? "(anonymous namespace)" : name;
+    }
+
     // The name GNU compilers give an anonymous namespace: "_GLOBAL_", one of
     // '.', '_' or '$', 'N', then anything.
     static bool is_anonymous_namespace(std::string_view name) noexcept {
-        return name.size() >= 10 && name.starts_with("_GLOBAL_") && (name[8] == '.' || name[8] == '_' || name[8] == '$') &&
-               name[9] == 'N';
+        return name.size() >= 10 && name.starts_with("_GLOBAL_") &&
+               (name[8] == '.' || name[8] == '_' || name[8] == '$') && name[9] == 'N';
     }
 
     static std::optional<std::string_view> builtin_name(char code) noexcept {

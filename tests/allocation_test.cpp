@@ -51,10 +51,10 @@ TEST(operator_new, asks_the_new_handler_then_tries_again) {
     ::operator delete(memory);
 
     fail_next_allocations(1);
-    memory = ::operator new(32, std::align_val_t{4096});
+    memory = ::operator new (32, std::align_val_t{4096});
     EXPECT_TRUE(aligned_to(memory, 4096));
     EXPECT_EQ(handler_calls, 3);
-    ::operator delete(memory, std::align_val_t{4096});
+    ::operator delete (memory, std::align_val_t{4096});
 }
 
 TEST(operator_new, raises_bad_alloc_when_memory_is_gone) {
@@ -62,19 +62,19 @@ TEST(operator_new, raises_bad_alloc_when_memory_is_gone) {
     fail_next_allocations(1);
     EXPECT_THROW((void)::operator new(32), std::bad_alloc);
     fail_next_allocations(1);
-    EXPECT_THROW((void)::operator new(32, std::align_val_t{64}), std::bad_alloc);
+    EXPECT_THROW((void)::operator new (32, std::align_val_t{64}), std::bad_alloc);
 }
 
 TEST(operator_new, honours_every_alignment) {
     // Some C libraries refuse alignments below a pointer's size; so does the
     // malloc under this test.
-    for (const std::size_t alignment : {std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{8},
-                                        std::size_t{16}, std::size_t{64}, std::size_t{4096}}) {
+    for (const std::size_t alignment : {std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{8}, std::size_t{16},
+                                        std::size_t{64}, std::size_t{4096}}) {
         SCOPED_TRACE(alignment);
-        void* memory = ::operator new(24, std::align_val_t{alignment});
+        void* memory = ::operator new (24, std::align_val_t{alignment});
         EXPECT_TRUE(aligned_to(memory, alignment));
         EXPECT_TRUE(aligned_to(memory, alignof(std::max_align_t)));
-        ::operator delete(memory, std::align_val_t{alignment});
+        ::operator delete (memory, std::align_val_t{alignment});
     }
 }
 

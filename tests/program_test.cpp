@@ -136,8 +136,8 @@ TEST_P(program, lines_written_before_a_failed_write_stand) {
 // Runs the program under strace, whose fault injection makes its first
 // write do as `injection` says instead.
 outcome_type with_first_write(const std::string& path, const std::string& injection) {
-    return launch({{"strace", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:" + injection + ":when=1",
-                    path}});
+    return launch(
+        {{"strace", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:" + injection + ":when=1", path}});
 }
 
 // Runs the program under strace, which makes its first write return
@@ -183,7 +183,8 @@ TEST_P(program, a_full_non_blocking_output_is_waited_on) {
     if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
     char trace_path[] = "/tmp/program-trace-XXXXXX";
     close(mkstemp(trace_path));
-    launch_type full{{"strace", "-o", trace_path, "-e", "trace=write,poll", path()}, std::nullopt,
+    launch_type full{{"strace", "-o", trace_path, "-e", "trace=write,poll", path()},
+                     std::nullopt,
                      output_type::full_nonblocking_pipe};
     // The pipe is drained once the program has met it full, or after a
     // minute in any case.
@@ -379,7 +380,7 @@ allocations_around_type allocations_around_the_failed_write(const std::string& f
     std::istringstream calls(trace);
     for (std::string call; std::getline(calls, call);) {
         if (call.starts_with("write(1, ") && call.find("= -1 ENOSPC") != std::string::npos) failed = true;
-        if (call.starts_with("write(2, \"allocation\\n\"")) ++(failed ? counted.after : counted.before);
+        if (call.starts_with(R"(write(2, "allocation\n")")) ++(failed ? counted.after : counted.before);
     }
     EXPECT_TRUE(failed) << trace;
     return counted;
@@ -398,7 +399,7 @@ TEST_P(program, between_a_raise_and_the_exit_only_the_exception_is_allocated) {
     // no memory left.
     EXPECT_EQ(counted.after, 2);
 #else
-    EXPECT_EQ(counted.after, 1);  // the exception, or else it comes from the reserve
+    EXPECT_EQ(counted.after, 1);               // the exception, or else it comes from the reserve
 #endif
 }
 
@@ -406,18 +407,19 @@ TEST_P(program, a_failed_write_with_no_memory_left_is_reported_as_such) {
     const std::string faults = GetParam().faults_path;
     if (faults.empty()) GTEST_SKIP() << "the test builds replace malloc, which the sanitizers own";
     if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
-    // Every allocation from the failed write on fails. With libstdc++ the
-    // first allocation is the C++ run-time's reserve for exceptions: with it
-    // gone too, there is no memory for the exception at all. libc++abi's
-    // reserve is static.
+        // Every allocation from the failed write on fails. With libstdc++ the
+        // first allocation is the C++ run-time's reserve for exceptions: with it
+        // gone too, there is no memory for the exception at all. libc++abi's
+        // reserve is static.
 #ifdef _LIBCPP_VERSION
     const std::string no_reserve;
 #else
     const std::string no_reserve = "only:1,";
 #endif
     const allocations_around_type counted = allocations_around_the_failed_write(faults);
-    launch_type starved{{faults}, std::vector<std::string>{"ALLOCATION_FAULT=" + no_reserve + "from:" +
-                                                          std::to_string(counted.before + 1)}};
+    launch_type starved{
+        {faults},
+        std::vector<std::string>{"ALLOCATION_FAULT=" + no_reserve + "from:" + std::to_string(counted.before + 1)}};
     starved.output = output_type::full_device;
     const outcome_type outcome = launch(starved);
     EXPECT_EQ(outcome.exit_status, 1);

@@ -348,12 +348,8 @@ TEST(raw_failure_death, the_traceback_starts_where_the_failure_was_raised) {
         std::string message;
     };
     const raise_case cases[] = {
-        {"tag check",
-         [] {
-             const token_access_type x = +"x"sv;
-             raw_form::assign((x & x) + "S", +"t"sv);
-         },
-         "raw_form::assign\\(", "raw_form::tag_error_type", "tag check failed"},
+        {"tag check", [] { raw_form::assign((+"x"sv & +"y"sv) + "S", +"t"sv); }, "raw_form::assign\\(",
+         "raw_form::tag_error_type", "tag check failed"},
         {"chain extension",
          [] {
              const lists::list_type header = lists::add(+"a"sv, {});

@@ -66,8 +66,18 @@ TEST(demangle, spells_the_names_failures_have) {
 }
 
 TEST(demangle, gives_back_what_it_cannot_read) {
-    const std::string_view cases[] = {"St6vectorIiSaIiEE", "N3foo", "NE", "9short", "", "Z", "3fooX",
-                                      "KKi", "RR3foo", "PR3foo"};  // no reference inside a type, const once
+    const std::string_view cases[] = {"St6vectorIiSaIiEE",
+                                      "N3foo",
+                                      "NE",
+                                      "9short",
+                                      "",
+                                      "Z",
+                                      "3fooX",
+                                      "KKi",
+                                      "RR3foo",
+                                      "PR3foo",  // no reference inside a type, const once
+                                      "03foo",
+                                      "N1a01bE"};  // a length has no leading zero
     for (const auto mangled : cases) {
         SCOPED_TRACE(mangled);
         EXPECT_EQ(demangled(mangled), mangled);
@@ -214,6 +224,7 @@ TEST(main_program_death, starts_the_traceback_where_a_plain_throw_was_made) {
 
 // Rethrows the failure being handled. Out of line, so that the rethrow has a
 // frame of its own.
+// cppcheck-suppress rethrowNoCurrentException ; called only from a handler
 [[gnu::noinline]] void rethrow_current() { throw; }
 
 void catch_and_rethrow() {
@@ -251,7 +262,11 @@ TEST(main_program_death, names_an_unhandled_failure_after_a_handled_one) {
 }
 
 // Lets no failure out: one that reaches it ends the program.
-[[gnu::noinline]] void call_letting_nothing_out() noexcept { throw_directly(); }
+// NOLINTNEXTLINE(bugprone-exception-escape): letting nothing out is the point
+[[gnu::noinline]] void call_letting_nothing_out() noexcept {
+    // cppcheck-suppress throwInNoexceptFunction
+    throw_directly();
+}
 
 TEST(main_program_death, a_failure_stopped_by_a_noexcept_function_is_reported) {
     const auto run = [] { run_program({}, [] { call_letting_nothing_out(); }); };
@@ -300,8 +315,7 @@ TEST(main_program_death, cuts_a_long_message_to_the_reports_storage) {
 TEST(main_program_death, a_failure_in_a_clean_up_still_ends_in_the_report) {
     const runtime::unit_type terminating_unit[] = {{[] {}, []() noexcept { std::terminate(); }}};
     EXPECT_EXIT(run_program(terminating_unit, [] { runtime::raise(runtime::failure_type("access check failed")); }),
-                testing::ExitedWithCode(1),
-                report_of("", "runtime::failure_type", "Message: access check failed\n"));
+                testing::ExitedWithCode(1), report_of("", "runtime::failure_type", "Message: access check failed\n"));
 }
 
 // A unit whose clean-up lets another thread fail, and gives it the time to
@@ -329,7 +343,8 @@ class noting_failure_type : public std::exception {
 public:
     noting_failure_type() noexcept = default;
     noting_failure_type(const noting_failure_type& other) noexcept
-        : original_(&other), seen_(runtime::current_raising() != nullptr ? runtime::current_raising()->failure : nullptr) {}
+        : original_(&other),
+          seen_(runtime::current_raising() != nullptr ? runtime::current_raising()->failure : nullptr) {}
     noting_failure_type& operator=(const noting_failure_type&) = delete;
     ~noting_failure_type() override = default;
 

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view spelled = runtime::demangle(mangled, {buffer.get(), room});
 
     std::string_view given = mangled;
-    if (given.starts_with('*')) given.remove_prefix(1);  // GCC's mark, which demangle drops
+    if (given.starts_with('*')) given.remove_prefix(1);                              // GCC's mark, which demangle drops
     if (spelled.data() == given.data() && spelled.size() == given.size()) return 0;  // given back
 
     const bool inside = spelled.data() >= buffer.get() && spelled.size() <= room &&

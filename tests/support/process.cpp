@@ -97,6 +97,29 @@ unsigned long deepest_written(pid_t child) {
     return deepest == std::string::npos ? high : low + deepest;
 }
 
+// Puts a breakpoint (int3) at `entry` in the stopped child; returns the code
+// it replaced.
+long set_breakpoint(pid_t child, std::uintptr_t entry) {
+    errno = 0;
+    const long saved_code = ptrace(PTRACE_PEEKTEXT, child, entry, nullptr);
+    if (errno != 0) fail("ptrace PEEKTEXT");
+    if (ptrace(PTRACE_POKETEXT, child, entry, (saved_code & ~0xffL) | 0xcc) != 0) fail("ptrace POKETEXT");
+    return saved_code;
+}
+
+// At the breakpoint: clears the stack below the stack pointer, puts the code
+// back and lets the child go on from `entry`; returns the stack pointer.
+unsigned long leave_breakpoint(pid_t child, std::uintptr_t entry, long saved_code) {
+    user_regs_struct registers{};
+    ptrace(PTRACE_GETREGS, child, nullptr, &registers);
+    if (registers.rip != entry + 1) throw std::runtime_error("a trap outside the breakpoint");
+    clear_stack_below(child, registers.rsp);  // nothing lives below it at a function's entry
+    ptrace(PTRACE_POKETEXT, child, entry, saved_code);
+    registers.rip = entry;
+    ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+    return registers.rsp;
+}
+
 // Follows the traced child until it ends; it stops first right after exec.
 // A breakpoint at `entry` clears the stack below the stack pointer there,
 // and on the way out the deepest byte written since gives the stack used
@@ -112,30 +135,18 @@ int trace_to_end(pid_t child, std::uintptr_t entry, long& stack_used) {
             fail("waitpid");
         }
         if (!WIFSTOPPED(status)) return status;
+        const bool trap = WSTOPSIG(status) == SIGTRAP;
         int deliver = 0;
-        if (!execed && WSTOPSIG(status) != SIGTRAP) {
-            deliver = WSTOPSIG(status);  // a signal before the exec
-        } else if (!execed) {
+        if (!execed && trap) {
             execed = true;
             ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
-            errno = 0;
-            saved_code = ptrace(PTRACE_PEEKTEXT, child, entry, nullptr);
-            if (errno != 0) fail("ptrace PEEKTEXT");
-            const long breakpoint = (saved_code & ~0xffL) | 0xcc;  // int3
-            if (ptrace(PTRACE_POKETEXT, child, entry, breakpoint) != 0) fail("ptrace POKETEXT");
-        } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            saved_code = set_breakpoint(child, entry);
+        } else if (execed && status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
             if (entry_stack != 0) stack_used = static_cast<long>(entry_stack - deepest_written(child));
-        } else if (WSTOPSIG(status) == SIGTRAP && entry_stack == 0) {
-            user_regs_struct registers{};
-            ptrace(PTRACE_GETREGS, child, nullptr, &registers);
-            if (registers.rip != entry + 1) throw std::runtime_error("a trap outside the breakpoint");
-            entry_stack = registers.rsp;
-            clear_stack_below(child, entry_stack);  // nothing lives below it at a function's entry
-            ptrace(PTRACE_POKETEXT, child, entry, saved_code);
-            registers.rip = entry;
-            ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+        } else if (execed && trap && entry_stack == 0) {
+            entry_stack = leave_breakpoint(child, entry, saved_code);
         } else {
-            deliver = WSTOPSIG(status);
+            deliver = WSTOPSIG(status);  // a signal of the child's own
         }
         ptrace(PTRACE_CONT, child, nullptr, deliver);
     }
@@ -148,10 +159,10 @@ int trace_to_end(pid_t /*child*/, std::uintptr_t /*entry*/, long& /*stack_used*/
 
 // The file the child's standard output goes to, as `output` asks.
 struct output_file_type {
-    int fd = -1;              // for the child; -1 for none
-    std::string path;         // a captured output's file
-    int pipe_reader = -1;     // the test's end of a pipe it drains
-    std::size_t filled = 0;   // bytes in that pipe before the child starts
+    int fd = -1;             // for the child; -1 for none
+    std::string path;        // a captured output's file
+    int pipe_reader = -1;    // the test's end of a pipe it drains
+    std::size_t filled = 0;  // bytes in that pipe before the child starts
 };
 
 output_file_type open_output(output_type output) {

@@ -54,16 +54,19 @@ testing::Matcher<const std::string&> report_of(const std::string& before, const 
                              "Call stack traceback locations:\n"
                              "0x[0-9a-f]+( 0x[0-9a-f]+)*\n$";
     const std::regex pattern(text);
-    return err_matching("matches " + text, [pattern](const std::string& err) { return std::regex_search(err, pattern); });
+    return err_matching("matches " + text,
+                        [pattern](const std::string& err) { return std::regex_search(err, pattern); });
 }
 
 // The report's traceback addresses, first to last.
 std::vector<std::uintptr_t> traceback_addresses(const std::string& err) {
     std::smatch line;
     std::vector<std::uintptr_t> addresses;
-    if (!std::regex_search(err, line, std::regex("Call stack traceback locations:\r?\n([0-9a-fx ]*)"))) return addresses;
+    if (!std::regex_search(err, line, std::regex("Call stack traceback locations:\r?\n([0-9a-fx ]*)")))
+        return addresses;
     std::istringstream words(line[1].str());
-    for (std::string word; words >> word;) addresses.push_back(static_cast<std::uintptr_t>(std::stoull(word, nullptr, 16)));
+    for (std::string word; words >> word;)
+        addresses.push_back(static_cast<std::uintptr_t>(std::stoull(word, nullptr, 16)));
     return addresses;
 }
 
