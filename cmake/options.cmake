@@ -1,11 +1,16 @@
-# What every target of the project builds with: the warning set, on g++ and
-# clang (CI turns warnings into errors through CMAKE_COMPILE_WARNING_AS_ERROR),
-# the standard library's checks in Debug builds, and the sanitizers when
-# GRAMMAR_FORMS_SANITIZE names some.
-set(GRAMMAR_FORMS_SANITIZE "" CACHE STRING
-    "Sanitizers to build every target with, as -fsanitize takes them (address,undefined), or empty")
-
+# What every target of the project builds with: C++20 without compiler
+# extensions, the warning set, on g++ and clang (CI turns warnings into
+# errors through CMAKE_COMPILE_WARNING_AS_ERROR), the standard library's
+# checks in Debug builds, and the sanitizers when GRAMMAR_FORMS_SANITIZE
+# names some. Executables are position-dependent, whatever a project above
+# asks of its own targets: traceback addresses map directly with addr2line.
 function(project_options target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  set_property(TARGET ${target} PROPERTY CXX_EXTENSIONS OFF)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE OFF)
+  endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
     -Wnon-virtual-dtor -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Woverloaded-virtual)
   # Debug builds check the standard library's preconditions (indexes, empty

@@ -4,7 +4,6 @@
 # With GRAMMAR_FORMS_STATIC the programs are linked statically: a process
 # that loads no shared library starts in a fraction of the instructions.
 # Where the toolchain cannot link so, they are linked dynamically.
-option(GRAMMAR_FORMS_STATIC "Link the programs statically" OFF)
 set(GRAMMAR_FORMS_LINK_STATIC OFF)
 if(GRAMMAR_FORMS_STATIC)
   include(CheckCXXSourceCompiles)
