@@ -348,6 +348,7 @@ const lists::list* members_if(const token_type& symbol) {
 TEST_F(managed, run_writes_the_listing_with_the_store_as_it_was_built) {
     test_support::redirected_file_type out(STDOUT_FILENO);
     managed_form::run::run();
+    out.restore();
     EXPECT_EQ(out.written(), test_support::as_written(test_support::expected_listing));
 
     const std::vector<pointer_type> entries = pointers::inspection::entries();
