@@ -2,7 +2,10 @@
 // for a baseline that does the same work by hand.
 //
 // Benchmarks are named FORM/OPERATION/N: N members or symbols, each an item.
-// Besides time per item, each reports allocs_per_item: the calls of
+// Besides the time of an iteration, each reports ns_per_item, the CPU time
+// of an iteration over its N items in nanoseconds (the CPU column over N;
+// the console prints it with an "s" after it, as it does every inverted
+// rate, but the number is nanoseconds), and allocs_per_item: the calls of
 // operator new (replaced in this program only) made while it is timed.
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +56,7 @@ namespace {
 using namespace std::string_view_literals;
 
 // Counts the allocations of the timed part of each iteration, and reports
-// items and allocations per item when the benchmark ends.
+// items, nanoseconds and allocations per item when the benchmark ends.
 class measure_type {
 public:
     explicit measure_type(benchmark::State& state) : state_(state), items_(state.range(0)) {}
@@ -63,6 +66,11 @@ public:
         const std::int64_t total = items_ * static_cast<std::int64_t>(state_.iterations());
         state_.SetItemsProcessed(total);
         state_.counters["allocs_per_item"] = static_cast<double>(counted_) / static_cast<double>(total);
+        // An inverted rate is the CPU time in seconds over (value times
+        // iterations); a value of N billionths makes it nanoseconds an item.
+        state_.counters["ns_per_item"] =
+            benchmark::Counter(static_cast<double>(items_) * 1e-9,
+                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 
     std::int64_t items() const noexcept { return items_; }

@@ -27,6 +27,7 @@
 #include "managed_form/managed_form.hpp"
 #include "runtime/program.hpp"
 #include "support/capture.hpp"
+#include "support/listing.hpp"
 #include "testing/managed_form-testing.hpp"
 
 namespace {
@@ -308,10 +309,8 @@ TEST(composition_cost, the_listing_fetches_one_copy_a_rule) {
         made = allocations_of([&] { managed_form::run::write_listing(grammar); });
     }
     // Four copies of two-member rules (the symbol and its 2 members each),
-    // and each line too long for a short string: "F := ( E ) | integer\n"
-    // with libstdc++, none with libc++, whose short strings are longer.
-    const long long_lines = std::string_view("F := ( E ) | integer\n").size() > std::string().capacity() ? 1 : 0;
-    EXPECT_EQ(made, 4L * 3 + long_lines);
+    // and each line too long for a short string.
+    EXPECT_EQ(made, 4L * 3 + test_support::long_listing_lines());
 }
 
 TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {

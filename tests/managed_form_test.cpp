@@ -318,6 +318,7 @@ struct entry_case {
     const std::type_info& kind;
     std::string_view name;
     std::vector<int> members;  // entry numbers, counted from 1
+    int copy_of = 0;           // for a placeholder, the entry copied into it
 };
 
 const entry_case grammar_store[] = {
@@ -327,9 +328,9 @@ const entry_case grammar_store[] = {
     {typeid(token_type), ")", {}},
     {typeid(token_type), "*", {}},
     {typeid(token_type), "+", {}},
-    {typeid(selection::token_type), "E", {15, 9}},  // placeholder e, a copy of 16
-    {typeid(selection::token_type), "F", {13, 2}},  // placeholder f, a copy of 14
-    {typeid(selection::token_type), "T", {11, 8}},  // placeholder t, a copy of 12
+    {typeid(selection::token_type), "E", {15, 9}, 16},  // placeholder e
+    {typeid(selection::token_type), "F", {13, 2}, 14},  // placeholder f
+    {typeid(selection::token_type), "T", {11, 8}, 12},  // placeholder t
     {typeid(sequence::token_type), "L", {7, 1}},
     {typeid(sequence::token_type), "F * T", {8, 5, 9}},
     {typeid(selection::token_type), "T", {11, 8}},
@@ -348,6 +349,7 @@ const lists::list* members_if(const token_type& symbol) {
 TEST_F(managed, run_writes_the_listing_with_the_store_as_it_was_built) {
     test_support::redirected_file_type out(STDOUT_FILENO);
     managed_form::run::run();
+    out.restore();
     EXPECT_EQ(out.written(), test_support::as_written(test_support::expected_listing));
 
     const std::vector<pointer_type> entries = pointers::inspection::entries();
@@ -373,9 +375,15 @@ TEST_F(managed, run_writes_the_listing_with_the_store_as_it_was_built) {
     }
 
     // A placeholder and the entry copied into it are independent.
-    EXPECT_EQ(image_at(entries[8]), image_at(entries[11]));
-    replace_element(entries[11], entries[0]);
-    EXPECT_EQ(image_at(entries[8]), "F * T | F");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (grammar_store[i].copy_of == 0) continue;
+        SCOPED_TRACE("placeholder " + std::to_string(i + 1));
+        const pointer_type copied = entries[static_cast<std::size_t>(grammar_store[i].copy_of) - 1];
+        const std::string image = image_at(entries[i]);
+        EXPECT_EQ(image, image_at(copied));
+        replace_element(copied, entries[0]);
+        EXPECT_EQ(image_at(entries[i]), image);
+    }
 }
 
 TEST(managed_failure_death, the_traceback_starts_where_the_failure_was_raised) {

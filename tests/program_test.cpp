@@ -1,5 +1,6 @@
 // Both programs as built: their exact output, how they end, what they do
 // when standard output fails, and what strace, addr2line and valgrind see.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -37,21 +39,52 @@ const std::regex failed_write_report =
     report_of("runtime::write_error_type", "write to standard output failed: [A-Za-z ]+");
 const std::regex out_of_memory_report = report_of("std::bad_alloc", "std::bad_alloc");
 
+// `text` as strace shows it between the quotes of a call's argument.
+std::string as_strace_shows(std::string_view text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::string_view letters = "\f\n\r\t\v", escapes = "fnrtv";
+        if (const std::size_t letter = letters.find(static_cast<char>(c)); letter != std::string_view::npos) {
+            shown.append({'\\', escapes[letter]});
+        } else if (c == '"' || c == '\\') {
+            shown.append({'\\', static_cast<char>(c)});
+        } else if (c >= ' ' && c < 0x7f) {
+            shown.push_back(static_cast<char>(c));
+        } else {
+            // In octal, with three digits when a digit 0 to 7 follows.
+            const bool digit_follows = i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '7';
+            shown.push_back('\\');
+            if (digit_follows || c >= 0100) shown.push_back(static_cast<char>('0' + (c >> 6)));
+            if (digit_follows || c >= 010) shown.push_back(static_cast<char>('0' + ((c >> 3) & 7)));
+            shown.push_back(static_cast<char>('0' + (c & 7)));
+        }
+    }
+    return shown;
+}
+
+// `text` as a regular expression that matches it alone.
+std::string as_pattern(std::string_view text) {
+    std::string pattern;
+    for (const char c : text) {
+        if (std::string_view(R"(\^$.|?*+()[]{}/)").find(c) != std::string_view::npos) pattern.push_back('\\');
+        pattern.push_back(c);
+    }
+    return pattern;
+}
+
 bool tool_exists(const std::string& tool) { return launch({{"sh", "-c", "command -v " + tool}}).exit_status == 0; }
 
 // What a normal run allocates: libstdc++'s reserve for exceptions (libc++abi's
-// is static), the listing's line too long for a short string (libc++'s short
-// strings hold it), and managed_form's store, member lists and tying and
-// listing copies.
+// is static), the listing's lines too long for a short string, and
+// managed_form's store, member lists and tying and listing copies.
 #ifdef _LIBCPP_VERSION
 constexpr int run_time_allocations = 0;
-constexpr int long_line_allocations = 0;
 #else
 constexpr int run_time_allocations = 1;
-constexpr int long_line_allocations = 1;
 #endif
-constexpr int raw_form_allocations = run_time_allocations + long_line_allocations;
-constexpr int managed_form_allocations = run_time_allocations + 70 + long_line_allocations;
+const int raw_form_allocations = run_time_allocations + test_support::long_listing_lines();
+const int managed_form_allocations = run_time_allocations + 70 + test_support::long_listing_lines();
 
 struct program_case {
     const char* path;  // the program as shipped
@@ -87,7 +120,7 @@ TEST_P(program, writes_exactly_the_listing_and_nothing_else) {
         SCOPED_TRACE(c.name);
         const outcome_type outcome = launch(c.launch);
         EXPECT_EQ(outcome.out, listing);
-        EXPECT_EQ(outcome.out.size(), 71U);
+        EXPECT_EQ(outcome.out.size(), listing.size());
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.exit_status, 0);
     }
@@ -200,8 +233,11 @@ TEST_P(program, a_full_non_blocking_output_is_waited_on) {
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exit_status, 0);
     // The first write met the pipe full, and the program waited on it.
-    EXPECT_TRUE(std::regex_search(trace, std::regex(R"(write\(1, "Grammar:\\n", 9\) += -1 EAGAIN.*\n)"
-                                                    R"(poll\(\[\{fd=1, events=POLLOUT\}\], 1, -1\))")))
+    const std::string_view first_line = test_support::lines_of(listing).front();
+    const std::string first_write = R"(write\(1, ")" + as_pattern(as_strace_shows(first_line)) + R"(", )" +
+                                    std::to_string(first_line.size()) + R"(\))";
+    EXPECT_TRUE(std::regex_search(trace, std::regex(first_write + R"( += -1 EAGAIN.*\n)"
+                                                                  R"(poll\(\[\{fd=1, events=POLLOUT\}\], 1, -1\))")))
         << trace;
 }
 
@@ -210,7 +246,9 @@ TEST_P(program, writes_each_line_in_one_write_to_standard_output) {
     if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
     char trace_path[] = "/tmp/program-trace-XXXXXX";
     close(mkstemp(trace_path));
-    const outcome_type outcome = launch({{"strace", "-o", trace_path, "-s", "256", "-e", "trace=write", path()}});
+    // strace shows a string whole up to the size it is given.
+    const outcome_type outcome =
+        launch({{"strace", "-o", trace_path, "-s", std::to_string(listing.size()), "-e", "trace=write", path()}});
     const std::string trace = test_support::read_file(trace_path);
     unlink(trace_path);
     ASSERT_EQ(outcome.exit_status, 0) << outcome.err;
@@ -225,8 +263,10 @@ TEST_P(program, writes_each_line_in_one_write_to_standard_output) {
         EXPECT_EQ(match[3], match[4]) << call;
         lines_to_stdout.push_back(match[2]);
     }
-    EXPECT_EQ(lines_to_stdout, (std::vector<std::string>{"Grammar:\\n", "L := E EOF\\n", "E := T + E | T\\n",
-                                                         "T := F * T | F\\n", "F := ( E ) | integer\\n"}));
+    const std::vector<std::string_view> lines = test_support::lines_of(listing);
+    std::vector<std::string> shown_lines(lines.size());
+    std::ranges::transform(lines, shown_lines.begin(), as_strace_shows);
+    EXPECT_EQ(lines_to_stdout, shown_lines);
 }
 
 TEST_P(program, traceback_addresses_map_to_functions_down_to_main) {

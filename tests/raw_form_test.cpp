@@ -333,6 +333,7 @@ TEST(raw_program, build_grammar_ties_every_rule_to_the_right_symbols) {
 TEST(raw_program, run_writes_the_listing) {
     test_support::redirected_file_type out(STDOUT_FILENO);
     raw_form::run::run();
+    out.restore();
     EXPECT_EQ(out.written(), test_support::as_written(test_support::expected_listing));
 }
 

@@ -125,6 +125,7 @@ TEST(put_line, hands_a_line_of_any_length_to_the_system_in_one_write) {
         const system_type system(counting_write_file, counting_heap_alloc);
         redirected_file_type out(STDOUT_FILENO);
         runtime::put_line("", text);
+        out.restore();
         const std::string want = as_written(text + "\n");
         EXPECT_EQ(record.offered, std::vector<DWORD>{static_cast<DWORD>(want.size())});
         EXPECT_EQ(out.written(), want);

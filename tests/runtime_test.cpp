@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -100,6 +101,7 @@ TEST(put_line, writes_label_text_and_line_feed) {
     runtime::put_line("Grammar:");
     runtime::put_line("L := ", "E EOF");
     runtime::put_line("", "");
+    out.restore();
     EXPECT_EQ(out.written(), as_written("Grammar:\nL := E EOF\n\n"));
 }
 
@@ -107,14 +109,17 @@ TEST(put_line, raises_a_failed_write_with_its_reason) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no full device: the program tests fill one under Wine";
 #endif
+    std::optional<runtime::write_error_type> failure;
     redirected_file_type out(STDOUT_FILENO, "/dev/full");
     try {
         runtime::put_line("Grammar:");
-        FAIL() << "the write did not fail";
-    } catch (const runtime::write_error_type& failure) {
-        EXPECT_EQ(failure.error(), ENOSPC);
-        EXPECT_STREQ(failure.what(), "write to standard output failed: No space left on device");
+    } catch (const runtime::write_error_type& raised) {
+        failure = raised;
     }
+    out.restore();
+    ASSERT_TRUE(failure) << "the write did not fail";
+    EXPECT_EQ(failure->error(), ENOSPC);
+    EXPECT_STREQ(failure->what(), "write to standard output failed: No space left on device");
 }
 
 TEST(write_report, has_the_shape_of_the_report) {

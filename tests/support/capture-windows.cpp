@@ -1,3 +1,4 @@
+// Redirection on Windows: the standard handle is set to another file's.
 #include "capture.hpp"
 
 #include <stdexcept>
@@ -36,9 +37,15 @@ redirected_file_type::redirected_file_type(int fd, const char* target)
 }
 
 redirected_file_type::~redirected_file_type() {
+    restore();
+    if (!path_.empty()) DeleteFileA(path_.c_str());
+}
+
+void redirected_file_type::restore() {
+    if (!redirecting_) return;
+    redirecting_ = false;
     SetStdHandle(standard_handle(fd_), handle_of(saved_));
     CloseHandle(handle_of(opened_));
-    if (!path_.empty()) DeleteFileA(path_.c_str());
 }
 
 std::string redirected_file_type::written() const { return path_.empty() ? "" : read_file(path_); }

@@ -1,6 +1,13 @@
 // Redirecting one of this process's standard files for the length of a scope,
-// to test in-process code that writes to it. On Windows the file's standard
-// handle is redirected, which is what the run-time writes to.
+// or until restore(), to test in-process code that writes to it. On Windows
+// the file's standard handle is redirected, which is what the run-time writes
+// to.
+//
+// GoogleTest writes what it says of a failure to standard output as the
+// failure happens. On POSIX systems that text would go into the redirection
+// and never reach the log (on Windows the C run-time's stdout keeps the
+// handle it started with), so a test that redirects standard output restores
+// it before it checks anything.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +24,13 @@ public:
     redirected_file_type(const redirected_file_type&) = delete;
     redirected_file_type& operator=(const redirected_file_type&) = delete;
 
-    // What has been written through the redirection so far.
+    // Ends the redirection now rather than at the end of the scope; what was
+    // written through it can still be read. Once is enough: a second call
+    // does nothing.
+    void restore();
+
+    // What has been written through the redirection so far, or until it was
+    // restored.
     std::string written() const;
 
 private:
@@ -25,6 +38,7 @@ private:
     std::intptr_t saved_;  // what stood for the file before: a descriptor, or a handle on Windows
     [[maybe_unused]] std::intptr_t opened_ = -1;  // Windows: the handle standing for it now
     std::string path_;
+    bool redirecting_ = true;
 };
 
 }  // namespace test_support

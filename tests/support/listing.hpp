@@ -1,8 +1,13 @@
-// The listing both programs write, byte for byte.
+// The listing both programs write, byte for byte, and what tests derive from
+// it. The listing is written here alone: tests/cross_program_test.cmake reads
+// it from this file too, string literal by string literal.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace test_support {
 
@@ -12,6 +17,27 @@ inline constexpr std::string_view expected_listing =
     "E := T + E | T\n"
     "T := F * T | F\n"
     "F := ( E ) | integer\n";
+
+// The lines of `text`, each with its line feed; a last line without one
+// stands as it is.
+inline std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::size_t size = end == std::string_view::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(0, size));
+        text.remove_prefix(size);
+    }
+    return lines;
+}
+
+// How many lines of the listing, line feed included, are too long for a
+// short string of the standard library in use: the line runtime::put_line
+// builds for each of them is allocated.
+inline int long_listing_lines() {
+    return static_cast<int>(std::ranges::count_if(
+        lines_of(expected_listing), [](std::string_view line) { return line.size() > std::string().capacity(); }));
+}
 
 // What a program writes to a standard file for `text` here: on Windows the
 // standard files take text, so each line feed goes out after a carriage return.
