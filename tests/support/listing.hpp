@@ -1,6 +1,6 @@
 // The listing both programs write, byte for byte, and what tests derive from
-// it. The listing is written here alone: tests/cross_program_test.cmake reads
-// it from this file too, string literal by string literal.
+// it. The listing is written here alone: the CMake test scripts read it from
+// this file too, string literal by string literal (listing.cmake).
 #pragma once
 
 #include <algorithm>
