@@ -309,8 +309,8 @@ TEST(composition_cost, the_listing_fetches_one_copy_a_rule) {
         made = allocations_of([&] { managed_form::run::write_listing(grammar); });
     }
     // Four copies of two-member rules (the symbol and its 2 members each),
-    // and each line too long for a short string.
-    EXPECT_EQ(made, 4L * 3 + test_support::long_listing_lines());
+    // and each line or image too long for a short string.
+    EXPECT_EQ(made, 4L * 3 + test_support::listing_allocations());
 }
 
 TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {

@@ -83,8 +83,8 @@ constexpr int run_time_allocations = 0;
 #else
 constexpr int run_time_allocations = 1;
 #endif
-const int raw_form_allocations = run_time_allocations + test_support::long_listing_lines();
-const int managed_form_allocations = run_time_allocations + 70 + test_support::long_listing_lines();
+const int raw_form_allocations = run_time_allocations + test_support::listing_allocations();
+const int managed_form_allocations = run_time_allocations + 70 + test_support::listing_allocations();
 
 struct program_case {
     const char* path;  // the program as shipped

@@ -31,12 +31,23 @@ inline std::vector<std::string_view> lines_of(std::string_view text) {
     return lines;
 }
 
-// How many lines of the listing, line feed included, are too long for a
-// short string of the standard library in use: the line runtime::put_line
-// builds for each of them is allocated.
-inline int long_listing_lines() {
-    return static_cast<int>(std::ranges::count_if(
-        lines_of(expected_listing), [](std::string_view line) { return line.size() > std::string().capacity(); }));
+// How many strings writing the listing allocates: the line runtime::put_line
+// builds for each line, line feed included, and the image of each rule (what
+// follows ":= "), each of them where it is too long for a short string of the
+// standard library in use.
+inline int listing_allocations() {
+    const auto is_long = [](std::string_view text) { return text.size() > std::string().capacity(); };
+    int allocations = 0;
+    for (const std::string_view line : lines_of(expected_listing)) {
+        allocations += is_long(line) ? 1 : 0;
+        constexpr std::string_view defines = " := ";
+        if (const std::size_t at = line.find(defines); at != std::string_view::npos) {
+            std::string_view image = line.substr(at + defines.size());
+            if (image.ends_with('\n')) image.remove_suffix(1);
+            allocations += is_long(image) ? 1 : 0;
+        }
+    }
+    return allocations;
 }
 
 // What a program writes to a standard file for `text` here: on Windows the
