@@ -1,10 +1,12 @@
 # Fails when a committed picture in docs/ is stale: a DOT file that is not
 # what forms_graph writes now, or an SVG that is not what Graphviz's dot
-# draws from the committed DOT file. Where dot is missing, or is another
-# version than the one that drew the SVGs, the SVGs are not checked and the
-# last line says so, which CTest reads as a skip.
+# draws from the committed DOT file. Where dot is missing, is another
+# version than the one that drew the SVGs, or measures text in other fonts
+# than DejaVu's, the SVGs are not checked and the last line says so, which
+# CTest reads as a skip.
 # Called with -DTOOL=<forms_graph> -DDOCS=<docs folder>, and for a cross
 # build -DEMULATOR=<the command that runs it, its words separated by '|'>.
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 foreach(form raw managed)
   execute_process(COMMAND ${emulator} ${TOOL} ${form} OUTPUT_VARIABLE drawn RESULT_VARIABLE status)
@@ -22,6 +24,21 @@ if(NOT dot_program)
   message(NOTICE "SVGs not checked: Graphviz's dot is not installed (Debian's graphviz)")
   return()
 endif()
+# dot measures text in the fonts fontconfig gives for the pictures' font
+# families; the committed SVGs are drawn in DejaVu's, and other fonts lay
+# the same graph out otherwise.
+find_program(fc_match_program fc-match)
+foreach(family sans-serif monospace)
+  set(font "")
+  if(fc_match_program)
+    execute_process(COMMAND ${fc_match_program} -f "%{family}" ${family} OUTPUT_VARIABLE font)
+  endif()
+  if(NOT font MATCHES "^DejaVu")
+    message(NOTICE "SVGs not checked: fontconfig gives '${font}' for ${family}, and the pictures are drawn "
+                   "in the DejaVu fonts (Debian's fonts-dejavu-core)")
+    return()
+  endif()
+endforeach()
 set(other_versions "")
 foreach(form raw managed)
   execute_process(COMMAND ${dot_program} -Tsvg ${DOCS}/${form}_form.dot OUTPUT_VARIABLE drawn RESULT_VARIABLE status)
