@@ -1,9 +1,10 @@
 # The project added to another with add_subdirectory (subproject/), as the
-# top-level CMakeLists.txt promises: the tests and the benchmark program are
-# not built by default; the programs build as C++20 although the parent asks
-# for C++17, stay position-dependent although it asks for position-
-# independent code, land in the project's own build folder, not in the
-# parent's bin/, and write the listing.
+# top-level CMakeLists.txt promises: a parent's build makes the programs and
+# their libraries alone, without the tests, the benchmark program or the
+# tools; the programs build as C++20 although the parent asks for C++17,
+# stay position-dependent although it asks for position-independent code,
+# land in the project's own build folder, not in the parent's bin/, and
+# write the listing.
 #
 #   cmake -DSOURCE=<project source> -DWORK=<folder> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
@@ -29,18 +30,27 @@ foreach(option GRAMMAR_FORMS_TESTS GRAMMAR_FORMS_BENCHMARKS)
   endif()
 endforeach()
 
-set(programs raw_form-run managed_form-run)
-execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK}" --target ${programs}
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK}"
                 OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the programs did not build in the parent project:\n${log}")
+  message(FATAL_ERROR "the parent project did not build:\n${log}")
+endif()
+# Built by default: the programs and the libraries they link, nothing else.
+file(GLOB_RECURSE built RELATIVE "${WORK}/grammar_forms" "${WORK}/grammar_forms/*")
+list(FILTER built EXCLUDE REGEX "(^|/)CMakeFiles/|\\.cmake$")
+list(SORT built)
+set(expected managed_form/libmanaged_form.a managed_form/managed_form-run raw_form/libraw_form.a
+    raw_form/raw_form-run runtime/libruntime.a)
+if(NOT built STREQUAL expected)
+  string(REPLACE ";" " " built "${built}")
+  message(SEND_ERROR "a parent project's build made: ${built}")
 endif()
 if(EXISTS "${WORK}/bin")
   message(SEND_ERROR "the project wrote into the parent's bin/ folder")
 endif()
 
 read_expected_listing("${CMAKE_CURRENT_LIST_DIR}/support/listing.hpp" listing)
-foreach(program ${programs})
+foreach(program raw_form-run managed_form-run)
   string(REGEX REPLACE "-run$" "" form ${program})
   set(path "${WORK}/grammar_forms/${form}/${program}")
   if(NOT EXISTS "${path}")
