@@ -74,7 +74,7 @@ if(CASE STREQUAL "listing")
     run_program(file ${arguments})
     file(READ "${work}/out" out HEX)
     file(SIZE "${work}/out" size)
-    if(NOT out STREQUAL want OR NOT size EQUAL listing_size)
+    if(NOT out STREQUAL want)
       # Where the output parts from the listing, counted in bytes from 0.
       string(LENGTH "${out}" out_length)
       string(LENGTH "${want}" want_length)

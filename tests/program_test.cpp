@@ -120,7 +120,6 @@ TEST_P(program, writes_exactly_the_listing_and_nothing_else) {
         SCOPED_TRACE(c.name);
         const outcome_type outcome = launch(c.launch);
         EXPECT_EQ(outcome.out, listing);
-        EXPECT_EQ(outcome.out.size(), listing.size());
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.exit_status, 0);
     }
