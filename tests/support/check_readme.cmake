@@ -18,6 +18,9 @@ if(at EQUAL -1)
   message(SEND_ERROR "README.md does not show the listing of tests/support/listing.hpp in a block of its own")
 endif()
 
+# The README's words as one line, each run of spaces and line feeds one space.
+string(REGEX REPLACE "[ \n]+" " " text "${readme}")
+
 # Each way the README gives a size, and the size it must be: every one of
 # them is there at least once, so that none is checked by no case.
 foreach(size_case "lines \\(([0-9]+) bytes\\)|${lf_size}" "the ([0-9]+)-byte listing|${lf_size}"
@@ -25,7 +28,6 @@ foreach(size_case "lines \\(([0-9]+) bytes\\)|${lf_size}" "the ([0-9]+)-byte lis
   string(REPLACE "|" ";" size_case "${size_case}")
   list(GET size_case 0 pattern)
   list(GET size_case 1 want)
-  string(REGEX REPLACE "[ \n]+" " " text "${readme}")
   string(REGEX MATCHALL "${pattern}" found "${text}")
   if(NOT found)
     message(SEND_ERROR "README.md no longer says '${pattern}'")
