@@ -12,7 +12,6 @@
 // whole store (managed), so a rule or terminal added to the grammar is drawn
 // as it is. Each picture has a legend of its node shapes and edge styles.
 // The output names no address, so it is the same from run to run.
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -232,21 +231,14 @@ entry_view_type view_of(const managed_form::token_type& symbol) {
 
 // The later entry that entry `i` is a placeholder for, or nullopt. The store
 // keeps no record of replace_element, so a placeholder is known by what tying
-// leaves: its symbol equals the finished rule's, stored after it, and an entry
-// stored between the two holds it as a member, for it was referred to before
-// its rule was built. An entry that is stored twice and referred to in
-// between would be drawn as a placeholder too.
-std::optional<std::size_t> copied_into(const std::vector<pointer_type>& entries,
-                                       const std::vector<entry_view_type>& views, std::size_t i) {
+// leaves: its symbol equals the finished rule's, stored after it. An entry
+// stored twice would be drawn as a placeholder too.
+std::optional<std::size_t> copied_into(const std::vector<entry_view_type>& views, std::size_t i) {
     const entry_view_type& view = views[i];
     if (view.kind == "terminal") return std::nullopt;
-    bool referred_to = false;
     for (std::size_t j = i + 1; j < views.size(); ++j) {
         const entry_view_type& later = views[j];
-        if (referred_to && view.kind == later.kind && view.name == later.name && view.members == later.members) {
-            return j;
-        }
-        referred_to = referred_to || std::ranges::find(later.members, entries[i]) != later.members.end();
+        if (view.kind == later.kind && view.name == later.name && view.members == later.members) return j;
     }
     return std::nullopt;
 }
@@ -270,7 +262,7 @@ void draw() {
     std::string edges;
     for (std::size_t i = 0; i < views.size(); ++i) {
         const entry_view_type& view = views[i];
-        const std::optional<std::size_t> copy = copied_into(entries, views, i);
+        const std::optional<std::size_t> copy = copied_into(views, i);
         std::string label = std::to_string(i + 1) + ": " + view.kind + " " + view.name;
         if (view.kind != "terminal") label += "\n" + view.image;
         if (copy) label += "\nplaceholder";
