@@ -37,7 +37,7 @@ if(NOT status EQUAL 0)
 endif()
 # Built by default: the programs and the libraries they link, nothing else.
 file(GLOB_RECURSE built RELATIVE "${WORK}/grammar_forms" "${WORK}/grammar_forms/*")
-list(FILTER built EXCLUDE REGEX "(^|/)CMakeFiles/|\\.cmake$")
+list(FILTER built EXCLUDE REGEX "(^|/)CMakeFiles/|(^|/)Makefile$|\\.cmake$")
 list(SORT built)
 set(expected managed_form/libmanaged_form.a managed_form/managed_form-run raw_form/libraw_form.a
     raw_form/raw_form-run runtime/libruntime.a)
