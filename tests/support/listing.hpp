@@ -31,10 +31,14 @@ inline std::vector<std::string_view> lines_of(std::string_view text) {
     return lines;
 }
 
-// How many strings writing the listing allocates: the line runtime::put_line
-// builds for each line, line feed included, and the image of each rule (what
-// follows ":= "), each of them where it is too long for a short string of the
-// standard library in use.
+// How many allocations writing the listing makes: one for the line
+// runtime::put_line reserves for each line, line feed included, and one for
+// the image of each rule (what follows ":= "), where it is too long for a
+// short string of the standard library in use. That is exact for listings
+// like this one. An image is built by appending its members' names, so one
+// much longer than a short string may grow more than once, and a member name
+// too long for a short string is copied into a string of its own; the
+// allocation tests then fail, showing the count the programs make.
 inline int listing_allocations() {
     const auto is_long = [](std::string_view text) { return text.size() > std::string().capacity(); };
     int allocations = 0;
