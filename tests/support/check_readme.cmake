@@ -1,7 +1,8 @@
 # Fails when the README shows another listing than listing.hpp holds: the
 # listing at its top, and each size it gives, of the listing as written on
 # Linux ("five lines (N bytes)", "the N-byte listing") and with CR LF on
-# Windows ("the listing is N bytes", "the N-byte CR LF listing").
+# Windows ("the listing is N bytes", "the N-byte CR LF listing"), and the
+# number of lines it gives in words.
 #
 #   cmake -DREADME=<README.md> -P check_readme.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -38,4 +39,19 @@ foreach(size_case "lines \\(([0-9]+) bytes\\)|${lf_size}" "the ([0-9]+)-byte lis
       message(SEND_ERROR "README.md says '${match}': the listing of tests/support/listing.hpp makes it ${want}")
     endif()
   endforeach()
+endforeach()
+
+# "five lines (N bytes)": the number of lines, in words.
+set(number_words one two three four five six seven eight nine ten eleven twelve)
+string(REGEX MATCHALL "([a-z]+) lines \\([0-9]+ bytes\\)" found "${text}")
+if(NOT found)
+  message(SEND_ERROR "README.md no longer says in words how many lines the listing has")
+endif()
+foreach(match ${found})
+  string(REGEX MATCH "^[a-z]+" word "${match}")
+  list(FIND number_words "${word}" at)
+  math(EXPR said "${at} + 1")
+  if(NOT said EQUAL lines)
+    message(SEND_ERROR "README.md says '${match}': the listing of tests/support/listing.hpp has ${lines} lines")
+  endif()
 endforeach()
