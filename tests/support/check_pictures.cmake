@@ -28,11 +28,13 @@ endif()
 # families; the committed SVGs are drawn in DejaVu's, and other fonts lay
 # the same graph out otherwise.
 find_program(fc_match_program fc-match)
+if(NOT fc_match_program)
+  message(NOTICE "SVGs not checked: fontconfig's fc-match is not installed (Debian's fontconfig), so the fonts "
+                 "dot measures text in are not known")
+  return()
+endif()
 foreach(family sans-serif monospace)
-  set(font "")
-  if(fc_match_program)
-    execute_process(COMMAND ${fc_match_program} -f "%{family}" ${family} OUTPUT_VARIABLE font)
-  endif()
+  execute_process(COMMAND ${fc_match_program} -f "%{family}" ${family} OUTPUT_VARIABLE font)
   if(NOT font MATCHES "^DejaVu")
     message(NOTICE "SVGs not checked: fontconfig gives '${font}' for ${family}, and the pictures are drawn "
                    "in the DejaVu fonts (Debian's fonts-dejavu-core)")
