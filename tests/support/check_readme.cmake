@@ -22,10 +22,16 @@ endif()
 # The README's words as one line, each run of spaces and line feeds one space.
 string(REGEX REPLACE "[ \n]+" " " text "${readme}")
 
-# Each way the README gives a size, and the size it must be: every one of
-# them is there at least once, so that none is checked by no case.
-foreach(size_case "lines \\(([0-9]+) bytes\\)|${lf_size}" "the ([0-9]+)-byte listing|${lf_size}"
-                  "the listing is ([0-9]+) bytes|${crlf_size}" "the ([0-9]+)-byte CR LF listing|${crlf_size}")
+# The number of lines, as the README writes it: in words.
+set(number_words one two three four five six seven eight nine ten eleven twelve)
+math(EXPR index "${lines} - 1")
+list(GET number_words ${index} lines_in_words)
+
+# Each way the README gives a size, and what it must be: every one of them
+# is there at least once, so that none is checked by no case.
+foreach(size_case "([a-z]+) lines \\([0-9]+ bytes\\)|${lines_in_words}" "lines \\(([0-9]+) bytes\\)|${lf_size}"
+                  "the ([0-9]+)-byte listing|${lf_size}" "the listing is ([0-9]+) bytes|${crlf_size}"
+                  "the ([0-9]+)-byte CR LF listing|${crlf_size}")
   string(REPLACE "|" ";" size_case "${size_case}")
   list(GET size_case 0 pattern)
   list(GET size_case 1 want)
@@ -35,23 +41,8 @@ foreach(size_case "lines \\(([0-9]+) bytes\\)|${lf_size}" "the ([0-9]+)-byte lis
   endif()
   foreach(match ${found})
     string(REGEX MATCH "${pattern}" match "${match}")
-    if(NOT CMAKE_MATCH_1 EQUAL want)
+    if(NOT CMAKE_MATCH_1 STREQUAL want)
       message(SEND_ERROR "README.md says '${match}': the listing of tests/support/listing.hpp makes it ${want}")
     endif()
   endforeach()
-endforeach()
-
-# "five lines (N bytes)": the number of lines, in words.
-set(number_words one two three four five six seven eight nine ten eleven twelve)
-string(REGEX MATCHALL "([a-z]+) lines \\([0-9]+ bytes\\)" found "${text}")
-if(NOT found)
-  message(SEND_ERROR "README.md no longer says in words how many lines the listing has")
-endif()
-foreach(match ${found})
-  string(REGEX MATCH "^[a-z]+" word "${match}")
-  list(FIND number_words "${word}" at)
-  math(EXPR said "${at} + 1")
-  if(NOT said EQUAL lines)
-    message(SEND_ERROR "README.md says '${match}': the listing of tests/support/listing.hpp has ${lines} lines")
-  endif()
 endforeach()
