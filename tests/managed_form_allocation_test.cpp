@@ -6,6 +6,7 @@
 //
 // This test binary replaces every replaceable global allocation function,
 // so it stands alone.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "managed_form/managed_form-selection.hpp"
 #include "managed_form/managed_form-sequence.hpp"
 #include "managed_form/managed_form.hpp"
+#include "runtime/output.hpp"
 #include "runtime/program.hpp"
 #include "support/capture.hpp"
 #include "support/listing.hpp"
@@ -311,6 +313,27 @@ TEST(composition_cost, the_listing_fetches_one_copy_a_rule) {
     // Four copies of two-member rules (the symbol and its 2 members each),
     // and each line or image too long for a short string.
     EXPECT_EQ(made, 4L * 3 + test_support::listing_allocations());
+}
+
+TEST(composition_cost, a_line_of_the_listing_allocates_as_listing_hpp_counts) {
+    const runtime::started_units_type units(managed_form::run::units());
+    const std::size_t short_size = std::string().capacity();
+    for (const std::size_t size : {std::size_t{5}, short_size, short_size + 1, 2 * short_size}) {
+        SCOPED_TRACE(size);
+        // Three members, their names short strings, and two separators.
+        const std::size_t names = size - 2;
+        const sequence::token_type rule = pointers::new_pointer(+std::string(names - 2 * (names / 3), 'a')) &
+                                          pointers::new_pointer(+std::string(names / 3, 'b')) &
+                                          pointers::new_pointer(+std::string(names / 3, 'c'));
+        const std::string line = "E := " + rule.image() + "\n";
+        ASSERT_EQ(line.size(), size + 6) << line;
+        long made = 0;
+        {
+            const test_support::redirected_file_type out(STDOUT_FILENO);
+            made = allocations_of([&] { runtime::put_line("E := ", rule.image()); });
+        }
+        EXPECT_EQ(made, test_support::listing_allocations(line));
+    }
 }
 
 TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {

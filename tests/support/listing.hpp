@@ -31,18 +31,19 @@ inline std::vector<std::string_view> lines_of(std::string_view text) {
     return lines;
 }
 
-// How many allocations writing the listing makes: one for the line
+// How many allocations writing `listing` makes: one for the line
 // runtime::put_line reserves for each line, line feed included, and one for
 // the image of each rule (what follows ":= "), where it is too long for a
-// short string of the standard library in use. That is exact for listings
-// like this one. An image is built by appending its members' names, so one
-// much longer than a short string may grow more than once, and a member name
-// too long for a short string is copied into a string of its own; the
-// allocation tests then fail, showing the count the programs make.
-inline int listing_allocations() {
+// short string of the standard library in use. That is exact for images of
+// up to twice a short string's size whose members' names are short strings,
+// as in this listing. An image is built by appending its members' names, so a
+// longer one may grow more than once, and a longer name is copied into a
+// string of its own; the allocation tests then fail, showing the count the
+// programs make.
+inline int listing_allocations(std::string_view listing = expected_listing) {
     const auto is_long = [](std::string_view text) { return text.size() > std::string().capacity(); };
     int allocations = 0;
-    for (const std::string_view line : lines_of(expected_listing)) {
+    for (const std::string_view line : lines_of(listing)) {
         allocations += is_long(line) ? 1 : 0;
         constexpr std::string_view defines = " := ";
         if (const std::size_t at = line.find(defines); at != std::string_view::npos) {
