@@ -242,6 +242,15 @@ TEST_F(managed, alternatives_never_look_through_their_handles) {
     EXPECT_EQ(pointers::inspection::entries().size(), 3U);
 }
 
+// Alternatives nest through a named entry alone: / takes handles, so an
+// unnamed selection is neither side of it, and (a / b) / c does not compile.
+template <class Left, class Right>
+concept selectable = requires(Left left, Right right) {
+    left / right;
+};
+static_assert(selectable<pointer_type, pointer_type>);
+static_assert(!selectable<selection::token_type, pointer_type> && !selectable<pointer_type, selection::token_type>);
+
 TEST_F(managed, a_second_start_up_is_refused_and_leaves_the_unit_as_it_was) {
     const pointer_type a = new_pointer(+"a"sv);
     expect_failure<runtime::started_twice_error_type>([] { pointers::start_up(); }, "unit already started");
