@@ -24,8 +24,13 @@ string(REGEX REPLACE "[ \n]+" " " text "${readme}")
 
 # The number of lines, as the README writes it: in words.
 set(number_words one two three four five six seven eight nine ten eleven twelve)
-math(EXPR index "${lines} - 1")
-list(GET number_words ${index} lines_in_words)
+list(LENGTH number_words known)
+if(lines GREATER known)
+  set(lines_in_words ${lines})
+else()
+  math(EXPR index "${lines} - 1")
+  list(GET number_words ${index} lines_in_words)
+endif()
 
 # Each way the README gives a size, and what it must be: every one of them
 # is there at least once, so that none is checked by no case.
