@@ -1,9 +1,9 @@
 # Fails when a committed picture in docs/ is stale: a DOT file that is not
 # what forms_graph writes now, or an SVG that is not what Graphviz's dot
-# draws from the committed DOT file. Where dot is missing, is another
-# version than the one that drew the SVGs, or measures text in other fonts
-# than DejaVu's, the SVGs are not checked and the last line says so, which
-# CTest reads as a skip.
+# draws from the committed DOT file. Where dot or fontconfig's fc-match is
+# missing, dot is another version than the one that drew the SVGs, or it
+# measures text in other fonts than DejaVu's, the SVGs are not checked and
+# the last line says so, which CTest reads as a skip.
 # Called with -DTOOL=<forms_graph> -DDOCS=<docs folder>, and for a cross
 # build -DEMULATOR=<the command that runs it, its words separated by '|'>.
 cmake_minimum_required(VERSION 3.25)
