@@ -1,5 +1,5 @@
-/* The limit for start-up: the least program that writes the listing, five
-   write calls in a static binary. */
+/* The limit for start-up: the least program that writes the listing, one
+   write call a line in a static binary. */
 #include <unistd.h>
 
 static const char *const lines[] = {
