@@ -325,12 +325,13 @@ TEST(composition_cost, a_line_of_the_listing_allocates_as_listing_hpp_counts) {
         const sequence::token_type rule = pointers::new_pointer(+std::string(names - 2 * (names / 3), 'a')) &
                                           pointers::new_pointer(+std::string(names / 3, 'b')) &
                                           pointers::new_pointer(+std::string(names / 3, 'c'));
-        const std::string line = "E := " + rule.image() + "\n";
-        ASSERT_EQ(line.size(), size + 6) << line;
+        constexpr std::string_view label = "E := ";
+        const std::string line = std::string(label) + rule.image() + "\n";
+        ASSERT_EQ(line.size(), label.size() + size + 1) << line;
         long made = 0;
         {
             const test_support::redirected_file_type out(STDOUT_FILENO);
-            made = allocations_of([&] { runtime::put_line("E := ", rule.image()); });
+            made = allocations_of([&] { runtime::put_line(label, rule.image()); });
         }
         EXPECT_EQ(made, test_support::listing_allocations(line));
     }
