@@ -7,7 +7,7 @@ static const char *const lines[] = {
 };
 
 int main(void) {
-    for (int i = 0; i < 5; ++i) {
+    for (unsigned long i = 0; i < sizeof lines / sizeof lines[0]; ++i) {
         const char *line = lines[i];
         unsigned long length = 0;
         while (line[length] != '\0') ++length;
