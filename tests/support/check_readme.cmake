@@ -34,7 +34,7 @@ endif()
 
 # Each way the README gives a size, and what it must be: every one of them
 # is there at least once, so that none is checked by no case.
-foreach(size_case "([a-z]+) lines \\([0-9]+ bytes\\)|${lines_in_words}" "lines \\(([0-9]+) bytes\\)|${lf_size}"
+foreach(size_case "([a-z0-9]+) lines \\([0-9]+ bytes\\)|${lines_in_words}" "lines \\(([0-9]+) bytes\\)|${lf_size}"
                   "the ([0-9]+)-byte listing|${lf_size}" "the listing is ([0-9]+) bytes|${crlf_size}"
                   "the ([0-9]+)-byte CR LF listing|${crlf_size}")
   string(REPLACE "|" ";" size_case "${size_case}")
