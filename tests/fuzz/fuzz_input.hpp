@@ -1,5 +1,5 @@
-// What both fuzz harnesses share: reading operations out of the fuzzer's
-// bytes, and stopping with a message when the code and the model disagree.
+// What the harnesses share: reading operations out of the fuzzer's bytes,
+// and stopping with a message when the code and the model disagree.
 #pragma once
 
 #include <cstddef>
@@ -38,11 +38,16 @@ private:
     std::size_t used_ = 0;
 };
 
+// Called, when set, before a finding ends the run: a host that does not
+// read its input from bytes says here which input it was.
+inline void (*describe_input)() = nullptr;
+
 // Ends the run as a finding when `holds` is false.
 inline void check(bool holds, std::string_view what, std::string_view detail = {}) {
     if (holds) return;
     const std::string text = "model disagrees: " + std::string(what) + " " + std::string(detail) + "\n";
     std::fputs(text.c_str(), stderr);
+    if (describe_input != nullptr) describe_input();
     std::abort();
 }
 

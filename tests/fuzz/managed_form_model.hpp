@@ -1,0 +1,299 @@
+// The handle-based units checked against a model of the store: what the
+// fuzzer and the small-scope check share.
+//
+// harness_type reads operations from an Input (the fuzzer's bytes, or a
+// small-scope enumeration of every choice) and runs them on the units'
+// interface: store terminals and placeholders, compose with `&` and `/`,
+// name into the store, store a composite as it is, fetch copies, tie by
+// replace_element, render, and the misuses with a named failure: an empty
+// handle where an entry is needed. Every rendering and every failure is
+// checked against the model, in which the store is a list of records whose
+// members are entry numbers; after every failed operation the store must be
+// as it was.
+//
+// Input has below(bound), a number below `bound`, and name(), a text. The
+// host starts the program's units before the harness is made and cleans
+// them up after it has gone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <variant>
+#include <vector>
+
+#include "fuzz_input.hpp"
+#include "managed_form/managed_form-pointers.hpp"
+#include "managed_form/managed_form-selection.hpp"
+#include "managed_form/managed_form-sequence.hpp"
+#include "managed_form/managed_form.hpp"
+#include "testing/managed_form-testing.hpp"
+
+namespace fuzz::managed_form_model {
+
+using fuzz::check;
+using managed_form::token_type;
+using managed_form::pointers::pointer_type;
+using managed_form::selection::operator/;
+using managed_form::sequence::operator&;
+using namespace managed_form::constructors;
+namespace lists = managed_form::lists;
+namespace pointers = managed_form::pointers;
+namespace selection = managed_form::selection;
+namespace sequence = managed_form::sequence;
+
+// The model.
+
+enum class kind_type { terminal, selection, sequence };
+
+inline constexpr int no_entry = -1;
+
+struct model_symbol_type {
+    kind_type kind = kind_type::terminal;
+    std::string name;
+    std::vector<int> members;  // entry numbers, or no_entry for an empty handle
+    friend bool operator==(const model_symbol_type&, const model_symbol_type&) = default;
+};
+
+inline const std::string_view no_element = "Position cursor has no element";
+
+// Runs `action`; true when it raised the store's failure, which is the only
+// failure these units have.
+template <class Action>
+inline bool fails(Action action) {
+    try {
+        action();
+    } catch (const runtime::failure_type& failure) {
+        check(failure.what() == no_element, "unknown failure", failure.what());
+        return true;
+    }
+    return false;
+}
+
+using value_type = std::variant<std::monostate, selection::token_type, sequence::token_type>;
+
+template <class Input>
+class harness_type {
+public:
+    // `value_slots` composite values are held at a time: few make a small
+    // scope, more let a fuzzer keep more at hand.
+    explicit harness_type(std::size_t value_slots) : values_(value_slots) {
+        handles_.push_back({});  // handle 0 is the empty handle
+    }
+
+    void step(Input& in) {
+        switch (in.below(10)) {
+            case 0: store_terminal(in); break;
+            case 1: store_placeholder(); break;
+            case 2: compose(in); break;
+            case 3: extend(in); break;
+            case 4: name(in); break;
+            case 5: store_value(in); break;
+            case 6: replace(in); break;
+            case 7: fetch(in); break;
+            case 8: render_value(in); break;
+            default: fetch_as_value(in); break;
+        }
+    }
+
+    // The store, entry by entry, must be the model's.
+    void check_store() const {
+        const std::vector<pointer_type> entries = pointers::inspection::entries();
+        check(entries.size() == store_.size(), "the number of entries");
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            model_symbol_type want = store_[i];
+            if (want.name.empty()) want.name = "<null>";
+            check(model_of(pointers::constant_reference(entries[i]), entries) == want, "an entry of the store");
+        }
+    }
+
+private:
+    struct handle_slot_type {
+        pointer_type handle;
+        int entry = no_entry;
+    };
+
+    struct value_slot_type {
+        value_type value;
+        model_symbol_type model;
+    };
+
+    // A symbol of the units as the model describes it, its name as rendered.
+    static model_symbol_type model_of(const token_type& symbol, const std::vector<pointer_type>& entries) {
+        const lists::list* members = nullptr;
+        model_symbol_type model;
+        if (const auto* choice = dynamic_cast<const selection::token_type*>(&symbol)) {
+            model.kind = kind_type::selection;
+            members = &choice->list();
+        } else if (const auto* sequence = dynamic_cast<const sequence::token_type*>(&symbol)) {
+            model.kind = kind_type::sequence;
+            members = &sequence->list();
+        } else {
+            check(typeid(symbol) == typeid(token_type), "a symbol of an unknown kind");
+        }
+        model.name = symbol.name();  // as rendered: an empty name shows as "<null>"
+        if (members != nullptr) {
+            for (const pointer_type member : *members) {
+                int number = no_entry;
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    if (entries[i] == member) number = static_cast<int>(i);
+                }
+                check(number != no_entry || member == pointer_type(), "a member outside the store");
+                model.members.push_back(number);
+            }
+        }
+        return model;
+    }
+
+    handle_slot_type pick_handle(Input& in) const { return handles_[in.below(handles_.size())]; }
+    value_slot_type& pick_value(Input& in) { return values_[in.below(values_.size())]; }
+
+    void add_entry(pointer_type handle, model_symbol_type model) {
+        store_.push_back(std::move(model));
+        if (handles_.size() < 64) handles_.push_back({handle, static_cast<int>(store_.size()) - 1});
+    }
+
+    // The rendering the model expects; none when it must fail.
+    std::optional<std::string> model_image(const model_symbol_type& symbol) const {
+        if (symbol.kind == kind_type::terminal) return symbol.name.empty() ? "<null>" : symbol.name;
+        const std::string_view separator = symbol.kind == kind_type::selection ? " | " : " ";
+        std::string text;
+        for (std::size_t i = 0; i < symbol.members.size(); ++i) {
+            if (symbol.members[i] == no_entry) return std::nullopt;
+            if (i != 0) text += separator;
+            const std::string& member_name = store_[static_cast<std::size_t>(symbol.members[i])].name;
+            text += member_name.empty() ? "<null>" : member_name;
+        }
+        return text;
+    }
+
+    void check_rendering(const token_type& symbol, const model_symbol_type& model) const {
+        const std::optional<std::string> want = model_image(model);
+        std::string image;
+        check(fails([&] { image = symbol.image(); }) == !want, "image fails as the model says");
+        if (want) check(image == *want, "image", image + " instead of " + *want);
+        check(symbol.name() == (model.name.empty() ? "<null>" : model.name), "name", symbol.name());
+    }
+
+    void store_terminal(Input& in) {
+        const std::string text = in.name();
+        add_entry(pointers::new_pointer(+text), {kind_type::terminal, text, {}});
+    }
+
+    void store_placeholder() {
+        add_entry(pointers::new_pointer(selection::null_selection()), {kind_type::selection, "", {}});
+    }
+
+    // Two handles into a new value: `&` looks at its left handle, `/` at
+    // neither.
+    void compose(Input& in) {
+        const handle_slot_type left = pick_handle(in);
+        const handle_slot_type right = pick_handle(in);
+        const bool alternatives = in.below(2) == 0;
+        value_slot_type& target = pick_value(in);
+        if (alternatives) {
+            target = {left.handle / right.handle, {kind_type::selection, "", {left.entry, right.entry}}};
+            return;
+        }
+        model_symbol_type want{kind_type::sequence, "", {left.entry, right.entry}};
+        if (left.entry != no_entry && store_[static_cast<std::size_t>(left.entry)].kind == kind_type::sequence) {
+            want = store_[static_cast<std::size_t>(left.entry)];
+            want.members.push_back(right.entry);
+        }
+        std::optional<sequence::token_type> made;
+        check(fails([&] { made = left.handle & right.handle; }) == (left.entry == no_entry),
+              "composition fails as the model says");
+        if (made) {
+            target = {*made, want};
+        } else {
+            check_store();
+        }
+    }
+
+    void extend(Input& in) {
+        value_slot_type& source = pick_value(in);
+        const handle_slot_type right = pick_handle(in);
+        value_slot_type& target = pick_value(in);
+        const auto* left = std::get_if<sequence::token_type>(&source.value);
+        if (left == nullptr) return;
+        model_symbol_type want = source.model;
+        want.members.push_back(right.entry);
+        target = {*left & right.handle, want};
+    }
+
+    void name(Input& in) {
+        const value_slot_type& source = pick_value(in);
+        const std::string text = in.name();
+        model_symbol_type want = source.model;
+        want.name = text;
+        if (const auto* choice = std::get_if<selection::token_type>(&source.value)) {
+            add_entry(*choice + text, want);
+        } else if (const auto* sequence = std::get_if<sequence::token_type>(&source.value)) {
+            add_entry(*sequence + text, want);
+        }
+    }
+
+    void store_value(Input& in) {
+        const value_slot_type& source = pick_value(in);
+        if (const auto* choice = std::get_if<selection::token_type>(&source.value)) {
+            add_entry(pointers::new_pointer(*choice), source.model);
+        } else if (const auto* sequence = std::get_if<sequence::token_type>(&source.value)) {
+            add_entry(pointers::new_pointer(*sequence), source.model);
+        }
+    }
+
+    void replace(Input& in) {
+        const handle_slot_type target = pick_handle(in);
+        const handle_slot_type source = pick_handle(in);
+        const bool must_fail = target.entry == no_entry || source.entry == no_entry;
+        check(fails([&] { pointers::replace_element(target.handle, source.handle); }) == must_fail,
+              "replacement fails as the model says");
+        if (must_fail) {
+            check_store();
+        } else {
+            store_[static_cast<std::size_t>(target.entry)] = store_[static_cast<std::size_t>(source.entry)];
+        }
+    }
+
+    void fetch(Input& in) {
+        const handle_slot_type slot = pick_handle(in);
+        std::unique_ptr<token_type> copy;
+        check(fails([&] { copy = pointers::element(slot.handle); }) == (slot.entry == no_entry),
+              "fetching fails as the model says");
+        if (!copy) {
+            check_store();
+            return;
+        }
+        check_rendering(*copy, store_[static_cast<std::size_t>(slot.entry)]);
+    }
+
+    void render_value(Input& in) {
+        const value_slot_type& source = pick_value(in);
+        if (const auto* choice = std::get_if<selection::token_type>(&source.value)) {
+            check_rendering(*choice, source.model);
+        } else if (const auto* sequence = std::get_if<sequence::token_type>(&source.value)) {
+            check_rendering(*sequence, source.model);
+        }
+    }
+
+    // A stored composite fetched as a value of its own kind.
+    void fetch_as_value(Input& in) {
+        const handle_slot_type slot = pick_handle(in);
+        value_slot_type& target = pick_value(in);
+        if (slot.entry == no_entry) return;
+        const std::unique_ptr<token_type> copy = pointers::element(slot.handle);
+        const model_symbol_type& model = store_[static_cast<std::size_t>(slot.entry)];
+        if (const auto* choice = dynamic_cast<const selection::token_type*>(copy.get())) target = {*choice, model};
+        if (const auto* sequence = dynamic_cast<const sequence::token_type*>(copy.get())) target = {*sequence, model};
+    }
+
+    std::vector<model_symbol_type> store_;
+    std::vector<handle_slot_type> handles_;
+    std::vector<value_slot_type> values_;
+};
+
+}  // namespace fuzz::managed_form_model
