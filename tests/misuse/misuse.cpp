@@ -1,0 +1,84 @@
+// Misuses of either form that must not compile, one for each MISUSE_ macro,
+// and with none of them defined, the uses beside them that must compile.
+// check_misuse.cmake compiles this file once for each case.
+#include <string_view>
+#include <utility>
+
+#include "managed_form/managed_form-lists.hpp"
+#include "managed_form/managed_form-pointers.hpp"
+#include "managed_form/managed_form-selection.hpp"
+#include "managed_form/managed_form-sequence.hpp"
+#include "managed_form/managed_form.hpp"
+#include "raw_form/raw_form-selection.hpp"
+#include "raw_form/raw_form-sequence.hpp"
+#include "raw_form/raw_form.hpp"
+
+using namespace std::string_view_literals;
+
+namespace managed_uses {
+
+using namespace managed_form;
+using namespace managed_form::constructors;
+using pointers::new_pointer;
+using pointers::pointer_type;
+using selection::operator/;
+using sequence::operator&;
+
+void uses(pointer_type a, pointer_type b, [[maybe_unused]] pointer_type c) {
+#if defined(MISUSE_POSITION_IN_A_TEMPORARY_LIST)
+    (void)lists::element(lists::first(lists::list{a, b}));
+#elif defined(MISUSE_MANAGED_COMPOSITE_COPIED_INTO_THE_ROOT_KIND)
+    const selection::token_type choice = a / b;
+    const token_type sliced = choice;
+#elif defined(MISUSE_MANAGED_COMPOSITE_MOVED_INTO_THE_ROOT_KIND)
+    const token_type sliced = a & b;
+#elif defined(MISUSE_MANAGED_COMPOSITE_ASSIGNED_TO_THE_ROOT_KIND)
+    token_type sliced;
+    sliced = a / b;
+#elif defined(MISUSE_MANAGED_ALTERNATIVES_OF_A_VALUE)
+    (void)((a / b) / c);
+#else
+    // A terminal is a plain root symbol: it copies, moves and assigns.
+    token_type terminal = +"a"sv;
+    token_type copy = terminal;
+    copy = terminal;
+    copy = std::move(terminal);
+    // A composite is stored or read through the root kind by reference.
+    (void)new_pointer(a / b);
+    const selection::token_type choice = a / b;
+    const token_type& root = choice;
+    (void)root.image();
+    // A position into a list that outlives it.
+    const lists::list members{a, b};
+    (void)lists::element(lists::first(members));
+#endif
+}
+
+}  // namespace managed_uses
+
+namespace raw_uses {
+
+using namespace raw_form;
+using raw_form::operator+;
+using selection::operator/;
+using sequence::operator&;
+
+void uses(token_access_type a, token_access_type b, [[maybe_unused]] token_access_type c) {
+#if defined(MISUSE_RAW_COMPOSITE_COPIED_INTO_THE_ROOT_KIND)
+    const raw_form::token_type sliced = a & b;
+#elif defined(MISUSE_RAW_ROOT_COPIED)
+    const raw_form::token_type copy = *a;
+#elif defined(MISUSE_RAW_ROOT_ASSIGNED)
+    *a = *b;
+#elif defined(MISUSE_RAW_REFERENCE_TO_A_VALUE)
+    sequence::token_type value = a & b;
+    const token_access_type member = &value;
+#else
+    // A value on the left of `/` is cloned into the free store.
+    (void)((a / b) / c);
+    // Contents are assigned between symbols, through references.
+    assign(a, b);
+#endif
+}
+
+}  // namespace raw_uses
