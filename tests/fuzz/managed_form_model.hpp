@@ -214,27 +214,38 @@ private:
         }
     }
 
+    // A sequence value continued by `&`: kept as it was, or used up.
     void extend(Input& in) {
         value_slot_type& source = pick_value(in);
         const handle_slot_type right = pick_handle(in);
+        const bool used_up = in.below(2) == 0;
         value_slot_type& target = pick_value(in);
-        const auto* left = std::get_if<sequence::token_type>(&source.value);
+        auto* left = std::get_if<sequence::token_type>(&source.value);
         if (left == nullptr) return;
         model_symbol_type want = source.model;
         want.members.push_back(right.entry);
-        target = {*left & right.handle, want};
+        if (!used_up) {
+            target = {*left & right.handle, want};
+            return;
+        }
+        sequence::token_type made = std::move(*left) & right.handle;
+        source = {};
+        target = {std::move(made), want};
     }
 
+    // A value named into the store: kept as it was, or used up.
     void name(Input& in) {
-        const value_slot_type& source = pick_value(in);
+        value_slot_type& source = pick_value(in);
         const std::string text = in.name();
+        const bool used_up = in.below(2) == 0;
         model_symbol_type want = source.model;
         want.name = text;
-        if (const auto* choice = std::get_if<selection::token_type>(&source.value)) {
-            add_entry(*choice + text, want);
-        } else if (const auto* sequence = std::get_if<sequence::token_type>(&source.value)) {
-            add_entry(*sequence + text, want);
+        if (auto* choice = std::get_if<selection::token_type>(&source.value)) {
+            add_entry(used_up ? std::move(*choice) + text : *choice + text, want);
+        } else if (auto* sequence = std::get_if<sequence::token_type>(&source.value)) {
+            add_entry(used_up ? std::move(*sequence) + text : *sequence + text, want);
         }
+        if (used_up) source = {};
     }
 
     void store_value(Input& in) {
