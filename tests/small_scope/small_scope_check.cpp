@@ -89,7 +89,7 @@ void across_forms_run(std::size_t depth) {
 
 // The differences between the forms.
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // What `action` raises, as its message; empty when it raises nothing.
 template <class Action>
@@ -144,13 +144,13 @@ const difference_type differences[] = {
      [] {
          using namespace raw;
          const token_access_type x = +""sv;
-         return quoted(x->image()) + " and " + quoted((x & +"a"sv).image());
+         return in_quotes(x->image()) + " and " + in_quotes((x & +"a"sv).image());
      },
      R"("" and " a")",
      [] {
          using namespace managed;
          const pointer_type x = new_pointer(+""sv);
-         return quoted(element(x)->image()) + " and " + quoted((x & new_pointer(+"a"sv)).image());
+         return in_quotes(element(x)->image()) + " and " + in_quotes((x & new_pointer(+"a"sv)).image());
      },
      R"("<null>" and "<null> a")"},
     {"`s & c`, `s` a stored sequence `(a & b) + \"S\"`",
@@ -160,16 +160,16 @@ const difference_type differences[] = {
          const token_access_type c = +"c"sv;
          const sequence::token_type by_reference = s & c;
          const sequence::token_type by_value = *s & c;
-         return quoted(by_reference.image()) + " named " + by_reference.name() + "; `*s & c` " +
-                quoted(by_value.image()) + " named " + by_value.name() + ", and `s` is then " + quoted(s->image());
+         return in_quotes(by_reference.image()) + " named " + by_reference.name() + "; `*s & c` " +
+                in_quotes(by_value.image()) + " named " + by_value.name() + ", and `s` is then " + in_quotes(s->image());
      },
      R"("S c" named <null>; `*s & c` "a b c" named S, and `s` is then "a b c")",
      [] {
          using namespace managed;
          const pointer_type s = (new_pointer(+"a"sv) & new_pointer(+"b"sv)) + "S";
          const sequence::token_type result = s & new_pointer(+"c"sv);
-         return quoted(result.image()) + " named " + result.name() + ", and `s` is still " +
-                quoted(element(s)->image());
+         return in_quotes(result.image()) + " named " + result.name() + ", and `s` is still " +
+                in_quotes(element(s)->image());
      },
      R"("a b c" named S, and `s` is still "a b")"},
     {"`r & c`, `r` a rule symbol or placeholder, before and after a sequence `(a & b) + \"R\"` is tied into it",
@@ -179,7 +179,7 @@ const difference_type differences[] = {
          const token_access_type c = +"c"sv;
          const std::string before = (r & c).image();
          assign(r, copy((+"a"sv & +"b"sv) + "R"));
-         return quoted(before) + ", then " + quoted((r & c).image());
+         return in_quotes(before) + ", then " + in_quotes((r & c).image());
      },
      R"("<null> c", then "R c")",
      [] {
@@ -188,7 +188,7 @@ const difference_type differences[] = {
          const pointer_type c = new_pointer(+"c"sv);
          const std::string before = (r & c).image();
          pointers::replace_element(r, (new_pointer(+"a"sv) & new_pointer(+"b"sv)) + "R");
-         return quoted(before) + ", then " + quoted((r & c).image());
+         return in_quotes(before) + ", then " + in_quotes((r & c).image());
      },
      R"("<null> c", then "a b c")"},
     {"a value `v = a & b` continued twice, `v & c` and then `v & d`",
@@ -196,14 +196,14 @@ const difference_type differences[] = {
          using namespace raw;
          const sequence::token_type v = +"a"sv & +"b"sv;
          const std::string first = (v & +"c"sv).image();
-         return quoted(first) + ", then " + failure_of([&] { (void)(v & +"d"sv); });
+         return in_quotes(first) + ", then " + failure_of([&] { (void)(v & +"d"sv); });
      },
      R"("a b c", then chain already extended through another header)",
      [] {
          using namespace managed;
          const sequence::token_type v = new_pointer(+"a"sv) & new_pointer(+"b"sv);
          const std::string first = (v & new_pointer(+"c"sv)).image();
-         return quoted(first) + ", then " + quoted((v & new_pointer(+"d"sv)).image());
+         return in_quotes(first) + ", then " + in_quotes((v & new_pointer(+"d"sv)).image());
      },
      R"("a b c", then "a b d")"},
     {"`n = v + \"N\"` from a value `v = a & b`, and then `v & c`",
@@ -212,7 +212,7 @@ const difference_type differences[] = {
          const sequence::token_type v = +"a"sv & +"b"sv;
          const sequence::token_access_type n = v + "N";
          (void)(v & +"c"sv);
-         return "`n` is then " + quoted(n->image());
+         return "`n` is then " + in_quotes(n->image());
      },
      R"(`n` is then "a b c")",
      [] {
@@ -220,7 +220,7 @@ const difference_type differences[] = {
          const sequence::token_type v = new_pointer(+"a"sv) & new_pointer(+"b"sv);
          const pointer_type n = v + "N";
          (void)(v & new_pointer(+"c"sv));
-         return "`n` is then " + quoted(element(n)->image());
+         return "`n` is then " + in_quotes(element(n)->image());
      },
      R"(`n` is then "a b")"},
     {"a sequence `(a & b) + \"S\"` tied into a selection rule symbol or placeholder",
@@ -235,7 +235,7 @@ const difference_type differences[] = {
          using namespace managed;
          const pointer_type r = new_pointer(selection::null_selection());
          pointers::replace_element(r, (new_pointer(+"a"sv) & new_pointer(+"b"sv)) + "S");
-         return "the placeholder is then " + quoted(element(r)->image());
+         return "the placeholder is then " + in_quotes(element(r)->image());
      },
      R"(the placeholder is then "a b")"},
 };
