@@ -78,8 +78,9 @@ std::string_view kept(std::string_view text, std::span<char> buffer) noexcept {
 // Where the failing call chain starts among the frames captured inside the
 // handler: the raising function, found by the return address its record
 // holds, or else by the one its record held, if that call is on the stack
-// still. Without either (terminate called by hand, or a failure the record
-// cannot see) it starts at the frame that called the handler.
+// still; a call of std::terminate leaves a record of its own. Without either
+// (a failure the record cannot see, or std::terminate called where the throw
+// hooks are not linked) it starts at the frame that called the handler.
 std::size_t raising_frame(std::span<const platform::frame_type> frames, const raising_type* raising,
                           const void* handler) noexcept {
     const void* const return_address = raising != nullptr ? raising->return_address : last_raising_address();

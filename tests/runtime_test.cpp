@@ -289,6 +289,16 @@ TEST(main_program_death, a_failure_stopped_by_a_noexcept_function_is_reported) {
 #endif
 }
 
+// Ends the program by hand, from a frame of its own.
+[[gnu::noinline]] void terminate_by_hand() { std::terminate(); }
+
+TEST(main_program_death, names_std_terminate_called_by_hand_and_starts_the_traceback_at_its_caller) {
+    EXPECT_EXIT(run_program({}, [] { terminate_by_hand(); }), testing::ExitedWithCode(1),
+                report_of("", "std::terminate", ""));
+    EXPECT_EXIT(run_program({}, [] { terminate_by_hand(); }), testing::ExitedWithCode(1),
+                traceback_starting_in(code_of(&terminate_by_hand)));
+}
+
 // A message in memory that a unit owns, overwritten and freed by its clean-up.
 std::string owned_message;
 
