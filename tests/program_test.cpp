@@ -215,31 +215,45 @@ TEST_P(program, an_interrupted_write_is_made_again) {
 TEST_P(program, a_full_non_blocking_output_is_waited_on) {
     if (test_support::sanitized) GTEST_SKIP() << "strace traces the process, which the leak checker must do itself";
     if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
-    char trace_path[] = "/tmp/program-trace-XXXXXX";
-    close(mkstemp(trace_path));
-    launch_type full{{"strace", "-o", trace_path, "-e", "trace=write,poll", path()},
-                     std::nullopt,
-                     output_type::full_nonblocking_pipe};
-    // The pipe is drained once the program has met it full, or after a
-    // minute in any case.
-    full.before_draining = [&trace_path] {
-        for (int i = 0; i < 6000 && test_support::read_file(trace_path).find("EAGAIN") == std::string::npos; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    const std::string wait = R"(poll\(\[\{fd=1, events=POLLOUT\}\], 1, -1\))";
+    struct wait_case {
+        std::string_view name;
+        std::vector<std::string> injection;  // strace's options
+        std::string waits;                   // the calls after the first write, as a regular expression
     };
-    const outcome_type outcome = launch(full);
-    const std::string trace = test_support::read_file(trace_path);
-    unlink(trace_path);
-    EXPECT_EQ(outcome.out, listing);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
-    // The first write met the pipe full, and the program waited on it.
-    const std::string_view first_line = test_support::lines_of(listing).front();
-    const std::string first_write = R"(write\(1, ")" + as_pattern(as_strace_shows(first_line)) + R"(", )" +
-                                    std::to_string(first_line.size()) + R"(\))";
-    EXPECT_TRUE(std::regex_search(trace, std::regex(first_write + R"( += -1 EAGAIN.*\n)"
-                                                                  R"(poll\(\[\{fd=1, events=POLLOUT\}\], 1, -1\))")))
-        << trace;
+    const wait_case cases[] = {
+        {"waited on", {}, wait},
+        {"the wait interrupted by a signal",
+         {"-e", "inject=poll:error=EINTR:when=1"},
+         wait + R"( += -1 EINTR .*\(INJECTED\)\n)" + wait + " += 1 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char trace_path[] = "/tmp/program-trace-XXXXXX";
+        close(mkstemp(trace_path));
+        std::vector<std::string> command{"strace", "-o", trace_path, "-e", "trace=write,poll"};
+        command.insert(command.end(), c.injection.begin(), c.injection.end());
+        command.push_back(path());
+        launch_type full{command, std::nullopt, output_type::full_nonblocking_pipe};
+        // The pipe is drained once the program has met it full, or after a
+        // minute in any case.
+        full.before_draining = [&trace_path] {
+            for (int i = 0; i < 6000 && test_support::read_file(trace_path).find("EAGAIN") == std::string::npos; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        const outcome_type outcome = launch(full);
+        const std::string trace = test_support::read_file(trace_path);
+        unlink(trace_path);
+        EXPECT_EQ(outcome.out, listing);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.exit_status, 0);
+        // The first write met the pipe full, and the program waited on it.
+        const std::string_view first_line = test_support::lines_of(listing).front();
+        const std::string first_write = R"(write\(1, ")" + as_pattern(as_strace_shows(first_line)) + R"(", )" +
+                                        std::to_string(first_line.size()) + R"(\))";
+        EXPECT_TRUE(std::regex_search(trace, std::regex(first_write + R"( += -1 EAGAIN.*\n)" + c.waits))) << trace;
+    }
 }
 
 TEST_P(program, writes_each_line_in_one_write_to_standard_output) {
