@@ -29,8 +29,8 @@ std::size_t started_units = 0;
 // process ends.
 constinit thread_local const char thread_mark = 0;
 constinit std::atomic<const char*> owning_thread = nullptr;
-// Whether the owner has made the report: only the owner reads or sets it.
-bool report_made = false;
+// Whether the owner has begun the report: only the owner reads or sets it.
+bool report_begun = false;
 
 // Makes this thread the owner of the clean-up: true when it was no one's,
 // false when it was this thread's already. Should another thread own it, that
@@ -138,11 +138,14 @@ void keep_failure(const raising_type* raising) noexcept {
 [[noreturn]] void on_uncaught_failure() noexcept {
     // Owned already by this thread: either the normal clean-up, where a
     // unit's clean-up failed and the failure is reported as any other, or the
-    // handler itself, where something failed after the report was made.
-    if (!own_clean_up() && report_made) {
+    // handler itself, where something failed once the report was begun: the
+    // report as far as it was made, which is the whole of it once the
+    // clean-up has begun.
+    if (!own_clean_up() && report_begun) {
         write_report(report.name, report.message, report.chain);
         platform::exit_now(1);
     }
+    report_begun = true;
 
     const raising_type* const raising = current_raising();
     const std::size_t captured = platform::capture_call_chain(storage.frames);
@@ -150,7 +153,6 @@ void keep_failure(const raising_type* raising) noexcept {
     report.chain = failing_chain(
         frames, raising_frame(frames, raising, reinterpret_cast<const void*>(&on_uncaught_failure)), storage.addresses);
     keep_failure(raising);
-    report_made = true;
 
     clean_up_units();
     write_report(report.name, report.message, report.chain);
@@ -165,7 +167,7 @@ int main_program(std::span<const unit_type> units, void (*run)()) {
     running_units = units;
     started_units = 0;
     owning_thread = nullptr;
-    report_made = false;
+    report_begun = false;
     report = {};
 
     for (const unit_type& unit : units) {
