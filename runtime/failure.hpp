@@ -44,9 +44,12 @@ private:
 // So it is seen exactly while the raising call is still on the stack.
 //
 // What the record sees: raise(), and every `throw` and `throw;` compiled
-// into a program linked with the throw hooks. What it cannot see: a throw
-// inside a shared C++ run-time (its calls to throw are not wrapped), nor
-// std::rethrow_exception (it does not go through the rethrow call). Nor a
+// into a program linked with the throw hooks; and every call of
+// std::terminate compiled into it while no record is kept, which never
+// returns and keeps a record of where it was called until the process ends.
+// What it cannot see: a throw inside a shared C++ run-time (its calls to
+// throw are not wrapped), nor std::rethrow_exception (it does not go through
+// the rethrow call). Nor a
 // failure that a noexcept function stops: the exception has left the raising
 // call by the time the program ends, and only the address where the record
 // stood is left (last_raising_address()). With g++ that call is still on the

@@ -21,6 +21,7 @@ namespace testing {
 
 decltype(&WriteFile) write_file = WriteFile;
 decltype(&HeapAlloc) heap_alloc = HeapAlloc;
+decltype(&HeapFree) heap_free = HeapFree;
 
 // Room for the report's buffer (report.cpp) as text were it all line feeds,
 // so the report never asks for memory.
@@ -96,7 +97,7 @@ int write_all(stream_type stream, std::string_view bytes) noexcept {
         const std::size_t used = translate(bytes, text);
         error = write_whole(handle, text.data(), used);
     }
-    if (whole_text != nullptr) HeapFree(GetProcessHeap(), 0, whole_text);
+    if (whole_text != nullptr) testing::heap_free(GetProcessHeap(), 0, whole_text);
     return error;
 }
 

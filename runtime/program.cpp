@@ -19,14 +19,28 @@ namespace runtime {
 namespace {
 
 // The program being run; the handler reaches it here because it cannot be
-// handed any argument.
+// handed any argument. Once `run` has returned or a failure has reached the
+// handler, only the thread that owns the clean-up touches it.
 std::span<const unit_type> running_units;
 std::size_t started_units = 0;
-// The thread in the handler, if any, known by the address of a mark of its
-// own: the first to get there owns the handler's storage until the process
-// ends.
+// The thread that owns the clean-up, known by the address of a mark of its
+// own: the first of main_program once `run` has returned and the handler of
+// a failure. It keeps it, and in the handler the handler's storage, until the
+// process ends.
 constinit thread_local const char thread_mark = 0;
-constinit std::atomic<const char*> handling_thread = nullptr;
+constinit std::atomic<const char*> owning_thread = nullptr;
+// Whether the owner has begun the report: only the owner reads or sets it.
+bool report_begun = false;
+
+// Makes this thread the owner of the clean-up: true when it was no one's,
+// false when it was this thread's already. Should another thread own it, that
+// thread ends the process, and this one waits for it.
+bool own_clean_up() noexcept {
+    const char* owner = nullptr;
+    if (owning_thread.compare_exchange_strong(owner, &thread_mark)) return true;
+    if (owner == &thread_mark) return false;
+    for (;;) owning_thread.wait(owner);
+}
 
 void clean_up_units() noexcept {
     while (started_units > 0) {
@@ -64,8 +78,9 @@ std::string_view kept(std::string_view text, std::span<char> buffer) noexcept {
 // Where the failing call chain starts among the frames captured inside the
 // handler: the raising function, found by the return address its record
 // holds, or else by the one its record held, if that call is on the stack
-// still. Without either (terminate called by hand, or a failure the record
-// cannot see) it starts at the frame that called the handler.
+// still; a call of std::terminate leaves a record of its own. Without either
+// (a failure the record cannot see, or std::terminate called where the throw
+// hooks are not linked) it starts at the frame that called the handler.
 std::size_t raising_frame(std::span<const platform::frame_type> frames, const raising_type* raising,
                           const void* handler) noexcept {
     const void* const return_address = raising != nullptr ? raising->return_address : last_raising_address();
@@ -121,19 +136,16 @@ void keep_failure(const raising_type* raising) noexcept {
 }
 
 [[noreturn]] void on_uncaught_failure() noexcept {
-    const char* const self = &thread_mark;
-    const char* owner = nullptr;
-    if (!handling_thread.compare_exchange_strong(owner, self)) {
-        // A failure inside the handler, in a unit's clean-up most likely: the
-        // report as far as it was made, which is the whole of it once the
-        // clean-up has begun.
-        if (owner == self) {
-            write_report(report.name, report.message, report.chain);
-            platform::exit_now(1);
-        }
-        // Another thread is reporting its failure and ends the process.
-        for (;;) handling_thread.wait(owner);
+    // Owned already by this thread: either the normal clean-up, where a
+    // unit's clean-up failed and the failure is reported as any other, or the
+    // handler itself, where something failed once the report was begun: the
+    // report as far as it was made, which is the whole of it once the
+    // clean-up has begun.
+    if (!own_clean_up() && report_begun) {
+        write_report(report.name, report.message, report.chain);
+        platform::exit_now(1);
     }
+    report_begun = true;
 
     const raising_type* const raising = current_raising();
     const std::size_t captured = platform::capture_call_chain(storage.frames);
@@ -154,7 +166,8 @@ int main_program(std::span<const unit_type> units, void (*run)()) {
     std::set_terminate(on_uncaught_failure);
     running_units = units;
     started_units = 0;
-    handling_thread = nullptr;
+    owning_thread = nullptr;
+    report_begun = false;
     report = {};
 
     for (const unit_type& unit : units) {
@@ -162,6 +175,9 @@ int main_program(std::span<const unit_type> units, void (*run)()) {
         ++started_units;
     }
     run();
+    // The handler of a failure on another thread cleans up nothing from here
+    // on; one that has begun already ends the process.
+    (void)own_clean_up();
     clean_up_units();
     return 0;
 }

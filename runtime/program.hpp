@@ -7,10 +7,19 @@
 // the call chain that raised it is still on the stack. The handler makes the
 // report first (that chain, the failure's name, and its message, cut to 2048
 // bytes), in storage of its own, so that nothing in it lives in memory a
-// unit owns; then it runs the clean-up of every unit that started, writes the
-// report to standard error and ends the process with status 1. A failure
-// inside the handler, in a clean-up say, ends the process at once with the
-// same report and status.
+// unit owns; then it runs the clean-up of every unit that started and is not
+// cleaned up yet, writes the report to standard error and ends the process
+// with status 1. A failure inside the handler, in a clean-up say, ends the
+// process at once with the same report and status.
+//
+// The clean-up runs once, on one thread, in reverse order: the thread that
+// takes it first owns it until the process ends, main_program's once `run`
+// has returned, or the handler's of the first failure. A unit's clean-up that
+// fails during the normal clean-up is a failure as any other: it is reported
+// after the units left are cleaned up. A failure on another thread while the
+// clean-up is owned cleans nothing up and is not reported: that thread waits
+// until the process ends, with the report under way, or as main_program's
+// caller ends it.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,11 @@
 // The throw hooks: a program linked with runtime_throw_hooks has its calls
-// of the C++ run-time's throw and rethrow wrapped (--wrap), so that every
-// throw linked into the program, those of the C++ run-time's own code linked
-// statically included, starts here and leaves a record of where it was
-// thrown. A throw from raise() has made its record already.
+// of the C++ run-time's throw, rethrow and std::terminate wrapped (--wrap),
+// so that every throw linked into the program, those of the C++ run-time's
+// own code linked statically included, starts here and leaves a record of
+// where it was thrown, and so does a call of std::terminate with no failure
+// on its way: the report starts at its caller. A throw from raise() has made
+// its record already.
+#include <exception>
 #include <typeinfo>
 
 #include "failure.hpp"
@@ -23,6 +26,15 @@ extern "C" {
     if (runtime::current_raising() != nullptr) __real___cxa_rethrow();
     const runtime::raising_scope_type scope(nullptr, __builtin_return_address(0));
     __real___cxa_rethrow();
+}
+
+[[noreturn]] void __real__ZSt9terminatev() noexcept;
+
+// std::terminate().
+[[noreturn, gnu::noinline]] void __wrap__ZSt9terminatev() noexcept {
+    if (runtime::current_raising() != nullptr) __real__ZSt9terminatev();
+    const runtime::raising_scope_type scope(nullptr, __builtin_return_address(0));
+    __real__ZSt9terminatev();
 }
 }
 // NOLINTEND(bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, readability-identifier-naming)

@@ -1,8 +1,14 @@
 // The programs' allocation functions (runtime/allocation.cpp), over a malloc
-// that fails when a test says.
+// that fails when a test says: every replaceable form of operator new and
+// operator new[], each with the deletes that give back what it gives.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +17,7 @@
 namespace {
 
 using test_support::fail_next_allocations;
+using test_support::last_freed;
 
 int handler_calls = 0;
 
@@ -42,59 +49,154 @@ bool aligned_to(const void* memory, std::size_t alignment) {
     return reinterpret_cast<std::uintptr_t>(memory) % alignment == 0;
 }
 
-TEST(operator_new, asks_the_new_handler_then_tries_again) {
-    const new_handler_scope_type scope(count_call);
-    fail_next_allocations(2);
-    void* memory = ::operator new(32);
-    EXPECT_NE(memory, nullptr);
-    EXPECT_EQ(handler_calls, 2);
-    ::operator delete(memory);
+using allocate_type = void* (*)(std::size_t size, std::align_val_t alignment);
+using release_type = void (*)(void* memory, std::size_t size, std::align_val_t alignment);
 
-    fail_next_allocations(1);
-    memory = ::operator new (32, std::align_val_t{4096});
-    EXPECT_TRUE(aligned_to(memory, 4096));
-    EXPECT_EQ(handler_calls, 3);
-    ::operator delete (memory, std::align_val_t{4096});
+// One replaceable form of operator new, called with the size and, when it
+// takes one, the alignment it is given; and two deletes that take back what
+// it gives.
+struct form_type {
+    const char* name;
+    allocate_type allocate;
+    std::array<release_type, 2> releases;
+    bool nothrow;  // gives null rather than raise std::bad_alloc
+    bool aligned;  // takes an alignment
+};
+
+// The deletes are called as the language calls them: plain or sized, the
+// nothrow ones as a nothrow new-expression whose constructor fails does.
+// NOLINTBEGIN(cppcoreguidelines-owning-memory): each form is paired with the deletes that release it
+const std::array<form_type, 8>& all_forms() {
+    static const std::array<form_type, 8> forms{{
+        {"new",
+         [](std::size_t size, std::align_val_t) { return ::operator new(size); },
+         {[](void* memory, std::size_t, std::align_val_t) { ::operator delete(memory); },
+          [](void* memory, std::size_t size, std::align_val_t) { ::operator delete(memory, size); }},
+         false,
+         false},
+        {"new[]",
+         [](std::size_t size, std::align_val_t) { return ::operator new[](size); },
+         {[](void* memory, std::size_t, std::align_val_t) { ::operator delete[](memory); },
+          [](void* memory, std::size_t size, std::align_val_t) { ::operator delete[](memory, size); }},
+         false,
+         false},
+        {"nothrow new",
+         [](std::size_t size, std::align_val_t) { return ::operator new(size, std::nothrow); },
+         {[](void* memory, std::size_t, std::align_val_t) { ::operator delete(memory, std::nothrow); },
+          [](void* memory, std::size_t, std::align_val_t) { ::operator delete(memory); }},
+         true,
+         false},
+        {"nothrow new[]",
+         [](std::size_t size, std::align_val_t) { return ::operator new[](size, std::nothrow); },
+         {[](void* memory, std::size_t, std::align_val_t) { ::operator delete[](memory, std::nothrow); },
+          [](void* memory, std::size_t, std::align_val_t) { ::operator delete[](memory); }},
+         true,
+         false},
+        {"aligned new",
+         [](std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); },
+         {[](void* memory, std::size_t, std::align_val_t alignment) { ::operator delete(memory, alignment); },
+          [](void* memory, std::size_t size, std::align_val_t alignment) {
+              ::operator delete(memory, size, alignment);
+          }},
+         false,
+         true},
+        {"aligned new[]",
+         [](std::size_t size, std::align_val_t alignment) { return ::operator new[](size, alignment); },
+         {[](void* memory, std::size_t, std::align_val_t alignment) { ::operator delete[](memory, alignment); },
+          [](void* memory, std::size_t size, std::align_val_t alignment) {
+              ::operator delete[](memory, size, alignment);
+          }},
+         false,
+         true},
+        {"aligned nothrow new",
+         [](std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment, std::nothrow); },
+         {[](void* memory, std::size_t, std::align_val_t alignment) {
+              ::operator delete(memory, alignment, std::nothrow);
+          },
+          [](void* memory, std::size_t, std::align_val_t alignment) { ::operator delete(memory, alignment); }},
+         true,
+         true},
+        {"aligned nothrow new[]",
+         [](std::size_t size, std::align_val_t alignment) { return ::operator new[](size, alignment, std::nothrow); },
+         {[](void* memory, std::size_t, std::align_val_t alignment) {
+              ::operator delete[](memory, alignment, std::nothrow);
+          },
+          [](void* memory, std::size_t, std::align_val_t alignment) { ::operator delete[](memory, alignment); }},
+         true,
+         true},
+    }};
+    return forms;
 }
+// NOLINTEND(cppcoreguidelines-owning-memory)
 
-TEST(operator_new, raises_bad_alloc_when_memory_is_gone) {
-    const new_handler_scope_type scope(nullptr);
-    fail_next_allocations(1);
-    EXPECT_THROW((void)::operator new(32), std::bad_alloc);
-    fail_next_allocations(1);
-    EXPECT_THROW((void)::operator new (32, std::align_val_t{64}), std::bad_alloc);
-}
+// What memory has at least, whatever the form: what malloc gives.
+constexpr std::size_t least_alignment = alignof(std::max_align_t);
 
-TEST(operator_new, honours_every_alignment) {
-    // Some C libraries refuse alignments below a pointer's size; so does the
-    // malloc under this test.
-    for (const std::size_t alignment : {std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{8}, std::size_t{16},
-                                        std::size_t{64}, std::size_t{4096}}) {
-        SCOPED_TRACE(alignment);
-        void* memory = ::operator new (24, std::align_val_t{alignment});
-        EXPECT_TRUE(aligned_to(memory, alignment));
-        EXPECT_TRUE(aligned_to(memory, alignof(std::max_align_t)));
-        ::operator delete (memory, std::align_val_t{alignment});
+TEST(allocation_forms, give_memory_aligned_as_asked_that_each_delete_gives_back) {
+    for (const form_type& form : all_forms()) {
+        // Some C libraries refuse alignments below a pointer's size; so does
+        // the malloc under this test.
+        const auto alignments = form.aligned ? std::vector<std::size_t>{1, 2, 4, 8, 16, 64, 4096}
+                                             : std::vector<std::size_t>{least_alignment};
+        for (const std::size_t alignment : alignments) {
+            for (std::size_t release = 0; release < form.releases.size(); ++release) {
+                SCOPED_TRACE(std::string(form.name) + ", alignment " + std::to_string(alignment) + ", delete " +
+                             std::to_string(release));
+                const std::align_val_t asked{alignment};
+                void* memory = form.allocate(24, asked);
+                ASSERT_NE(memory, nullptr);
+                EXPECT_TRUE(aligned_to(memory, std::max(alignment, least_alignment)));
+                std::memset(memory, 0xa5, 24);
+                form.releases[release](memory, 24, asked);
+                EXPECT_EQ(last_freed(), memory);
+            }
+        }
     }
 }
 
-TEST(nothrow_new, gives_null_when_memory_is_gone_or_the_handler_gives_up) {
-    constexpr std::align_val_t wide{64};
-    using form_type = void* (*)();
-    const form_type forms[] = {
-        [] { return ::operator new(16, std::nothrow); },
-        [] { return ::operator new[](16, std::nothrow); },
-        [] { return ::operator new(16, wide, std::nothrow); },
-        [] { return ::operator new[](16, wide, std::nothrow); },
+TEST(allocation_forms, ask_the_new_handler_for_room_until_memory_comes) {
+    constexpr std::align_val_t wide{4096};
+    for (const form_type& form : all_forms()) {
+        SCOPED_TRACE(form.name);
+        const new_handler_scope_type scope(count_call);
+        fail_next_allocations(2);
+        void* memory = form.allocate(32, wide);
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(handler_calls, 2);
+        EXPECT_TRUE(aligned_to(memory, form.aligned ? 4096 : least_alignment));
+        form.releases[0](memory, 32, wide);
+    }
+}
+
+TEST(allocation_forms, raise_bad_alloc_or_give_null_when_memory_is_not_had) {
+    struct failure_case {
+        const char* name;
+        unsigned long failing;  // allocations that fail
+        std::size_t size;
+        std::new_handler handler;
+        int handler_calls;
     };
-    for (const std::new_handler handler : {std::new_handler{nullptr}, std::new_handler{give_up}}) {
-        const new_handler_scope_type scope(handler);
-        for (std::size_t i = 0; i < std::size(forms); ++i) {
-            SCOPED_TRACE("form " + std::to_string(i) + (handler != nullptr ? ", a handler that gives up" : ""));
-            fail_next_allocations(1);
-            EXPECT_EQ(forms[i](), nullptr);
+    const failure_case cases[] = {
+        {"memory gone", 1, 16, nullptr, 0},
+        {"memory gone and a new-handler that gives up", 1, 16, give_up, 1},
+        // Rounded up to a multiple of the alignment, the size would wrap
+        // round to a few bytes.
+        {"a size no alignment can be rounded to", 0, SIZE_MAX - 8, nullptr, 0},
+        {"the same with a new-handler that gives up", 0, SIZE_MAX - 8, give_up, 1},
+    };
+    constexpr std::align_val_t wide{64};
+    for (const failure_case& c : cases) {
+        for (const form_type& form : all_forms()) {
+            SCOPED_TRACE(std::string(form.name) + ", " + c.name);
+            const new_handler_scope_type scope(c.handler);
+            fail_next_allocations(c.failing);
+            if (form.nothrow) {
+                EXPECT_EQ(form.allocate(c.size, wide), nullptr);
+            } else {
+                EXPECT_THROW((void)form.allocate(c.size, wide), std::bad_alloc);
+            }
+            EXPECT_EQ(handler_calls, c.handler_calls);
         }
-        EXPECT_EQ(handler_calls, handler != nullptr ? 4 : 0);
     }
 }
 

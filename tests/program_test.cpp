@@ -28,11 +28,13 @@ using test_support::output_type;
 
 const std::string listing(test_support::expected_listing);
 
-// The report's shape for a failure; group 1 is the address line.
+// The report's shape for a failure, with no message line for an empty
+// `message`; group 1 is the address line.
 std::regex report_of(const std::string& name, const std::string& message) {
     const std::string heading = "\nExecution terminated by unhandled exception\n";
+    const std::string message_line = message.empty() ? "" : "Message: " + message + "\n";
     const std::string traceback = "Call stack traceback locations:\n(0x[0-9a-f]+( 0x[0-9a-f]+)*)\n";
-    return std::regex(heading + "Exception name: " + name + "\nMessage: " + message + "\n" + traceback);
+    return std::regex(heading + "Exception name: " + name + "\n" + message_line + traceback);
 }
 
 const std::regex failed_write_report =
@@ -213,31 +215,45 @@ TEST_P(program, an_interrupted_write_is_made_again) {
 TEST_P(program, a_full_non_blocking_output_is_waited_on) {
     if (test_support::sanitized) GTEST_SKIP() << "strace traces the process, which the leak checker must do itself";
     if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
-    char trace_path[] = "/tmp/program-trace-XXXXXX";
-    close(mkstemp(trace_path));
-    launch_type full{{"strace", "-o", trace_path, "-e", "trace=write,poll", path()},
-                     std::nullopt,
-                     output_type::full_nonblocking_pipe};
-    // The pipe is drained once the program has met it full, or after a
-    // minute in any case.
-    full.before_draining = [&trace_path] {
-        for (int i = 0; i < 6000 && test_support::read_file(trace_path).find("EAGAIN") == std::string::npos; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    const std::string wait = R"(poll\(\[\{fd=1, events=POLLOUT\}\], 1, -1\))";
+    struct wait_case {
+        std::string_view name;
+        std::vector<std::string> injection;  // strace's options
+        std::string waits;                   // the calls after the first write, as a regular expression
     };
-    const outcome_type outcome = launch(full);
-    const std::string trace = test_support::read_file(trace_path);
-    unlink(trace_path);
-    EXPECT_EQ(outcome.out, listing);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
-    // The first write met the pipe full, and the program waited on it.
-    const std::string_view first_line = test_support::lines_of(listing).front();
-    const std::string first_write = R"(write\(1, ")" + as_pattern(as_strace_shows(first_line)) + R"(", )" +
-                                    std::to_string(first_line.size()) + R"(\))";
-    EXPECT_TRUE(std::regex_search(trace, std::regex(first_write + R"( += -1 EAGAIN.*\n)"
-                                                                  R"(poll\(\[\{fd=1, events=POLLOUT\}\], 1, -1\))")))
-        << trace;
+    const wait_case cases[] = {
+        {"waited on", {}, wait},
+        {"the wait interrupted by a signal",
+         {"-e", "inject=poll:error=EINTR:when=1"},
+         wait + R"( += -1 EINTR .*\(INJECTED\)\n)" + wait + " += 1 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char trace_path[] = "/tmp/program-trace-XXXXXX";
+        close(mkstemp(trace_path));
+        std::vector<std::string> command{"strace", "-o", trace_path, "-e", "trace=write,poll"};
+        command.insert(command.end(), c.injection.begin(), c.injection.end());
+        command.push_back(path());
+        launch_type full{command, std::nullopt, output_type::full_nonblocking_pipe};
+        // The pipe is drained once the program has met it full, or after a
+        // minute in any case.
+        full.before_draining = [&trace_path] {
+            for (int i = 0; i < 6000 && test_support::read_file(trace_path).find("EAGAIN") == std::string::npos; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        const outcome_type outcome = launch(full);
+        const std::string trace = test_support::read_file(trace_path);
+        unlink(trace_path);
+        EXPECT_EQ(outcome.out, listing);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.exit_status, 0);
+        // The first write met the pipe full, and the program waited on it.
+        const std::string_view first_line = test_support::lines_of(listing).front();
+        const std::string first_write = R"(write\(1, ")" + as_pattern(as_strace_shows(first_line)) + R"(", )" +
+                                        std::to_string(first_line.size()) + R"(\))";
+        EXPECT_TRUE(std::regex_search(trace, std::regex(first_write + R"( += -1 EAGAIN.*\n)" + c.waits))) << trace;
+    }
 }
 
 TEST_P(program, writes_each_line_in_one_write_to_standard_output) {
@@ -268,24 +284,32 @@ TEST_P(program, writes_each_line_in_one_write_to_standard_output) {
     EXPECT_EQ(lines_to_stdout, shown_lines);
 }
 
-TEST_P(program, traceback_addresses_map_to_functions_down_to_main) {
-    if (!tool_exists("addr2line")) GTEST_SKIP() << "addr2line is not installed";
-    const outcome_type failed = launch({{path()}, std::nullopt, output_type::full_device});
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(failed.err, match, failed_write_report)) << failed.err;
-
-    std::vector<std::string> command{"addr2line", "-f", "-e", path()};
-    std::istringstream addresses(match[1].str());
+// The functions of `program` that addr2line finds for the addresses of a
+// report's address line, first to last; "??" for one it cannot place.
+std::vector<std::string> functions_at(const std::string& program, const std::string& address_line) {
+    std::vector<std::string> command{"addr2line", "-f", "-C", "-e", program};
+    std::istringstream addresses(address_line);
     for (std::string address; addresses >> address;) command.push_back(address);
     const outcome_type mapped = launch({command});
-    ASSERT_EQ(mapped.exit_status, 0);
+    EXPECT_EQ(mapped.exit_status, 0) << mapped.err;
 
     std::vector<std::string> functions;
     std::istringstream lines(mapped.out);
     for (std::string function, location; std::getline(lines, function) && std::getline(lines, location);) {
         functions.push_back(function);
     }
-    ASSERT_EQ(functions.size(), command.size() - 4);
+    EXPECT_EQ(functions.size(), command.size() - 5);
+    return functions;
+}
+
+TEST_P(program, traceback_addresses_map_to_functions_down_to_main) {
+    if (!tool_exists("addr2line")) GTEST_SKIP() << "addr2line is not installed";
+    const outcome_type failed = launch({{path()}, std::nullopt, output_type::full_device});
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(failed.err, match, failed_write_report)) << failed.err;
+
+    const std::vector<std::string> functions = functions_at(path(), match[1].str());
+    ASSERT_FALSE(functions.empty());
     for (const auto& function : functions) EXPECT_NE(function, "??");
     EXPECT_NE(functions.front().find("put_line"), std::string::npos) << functions.front();
     EXPECT_EQ(functions.back(), "main");
@@ -471,6 +495,25 @@ INSTANTIATE_TEST_SUITE_P(both, program,
                          [](const auto& instance) {
                              return std::string(instance.index == 0 ? "raw_form" : "managed_form");
                          });
+
+TEST(a_program, calling_std_terminate_is_reported_from_the_caller_down_to_main) {
+    if (!tool_exists("addr2line")) GTEST_SKIP() << "addr2line is not installed";
+    const outcome_type failed = launch({{TERMINATING_RUN}});
+    EXPECT_EQ(failed.exit_status, 1);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(failed.err, match, report_of("std::terminate", ""))) << failed.err;
+
+    const std::vector<std::string> functions = functions_at(TERMINATING_RUN, match[1].str());
+    ASSERT_FALSE(functions.empty());
+    EXPECT_EQ(functions.front(), "(anonymous namespace)::give_up_at_once()");
+    // Nothing of std::terminate, of what it calls, or of the run-time's handler.
+    for (const auto& function : functions) {
+        EXPECT_EQ(function.find("terminate"), std::string::npos) << function;
+        EXPECT_EQ(function.find("runtime::(anonymous namespace)"), std::string::npos) << function;
+        EXPECT_NE(function, "??");
+    }
+    EXPECT_EQ(functions.back(), "main");
+}
 
 TEST(programs, write_the_same_bytes) {
     const outcome_type raw = launch({{RAW_FORM_RUN}});

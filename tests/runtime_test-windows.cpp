@@ -1,7 +1,8 @@
-// write_all() on Windows, with WriteFile and HeapAlloc stood in for: a line
-// goes out translated in one write, what a partial write leaves goes out
-// next, a failed write gives its error, and without memory long text goes
-// out a fixed buffer at a time.
+// write_all() on Windows, with WriteFile and HeapAlloc stood in for and
+// HeapFree counted: a line goes out translated in one write, what a partial
+// write leaves goes out next, a failed write gives its error, every block
+// taken for long text goes back, and without memory long text goes out a
+// fixed buffer at a time.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ struct record_type {
     std::vector<DWORD> offered;  // the size of each write, in order
     std::string file;            // what the keeping stand-in took
     int allocations = 0;         // the times memory was asked for
+    std::vector<void*> blocks;   // what the counting stand-in gave, in order
+    std::vector<void*> freed;    // what went back through HeapFree, in order
 };
 
 record_type record;
@@ -75,7 +78,14 @@ BOOL WINAPI counting_write_file(HANDLE file, LPCVOID data, DWORD size, LPDWORD w
 
 LPVOID WINAPI counting_heap_alloc(HANDLE heap, DWORD flags, SIZE_T size) {
     ++record.allocations;
-    return HeapAlloc(heap, flags, size);
+    void* block = HeapAlloc(heap, flags, size);
+    if (block != nullptr) record.blocks.push_back(block);
+    return block;
+}
+
+BOOL WINAPI counting_heap_free(HANDLE heap, DWORD flags, LPVOID block) {
+    record.freed.push_back(block);
+    return HeapFree(heap, flags, block);
 }
 
 LPVOID WINAPI refusing_heap_alloc(HANDLE /*heap*/, DWORD /*flags*/, SIZE_T /*size*/) {
@@ -84,18 +94,20 @@ LPVOID WINAPI refusing_heap_alloc(HANDLE /*heap*/, DWORD /*flags*/, SIZE_T /*siz
 }
 
 // The system as a test sets it up, for the length of a scope: WriteFile and
-// HeapAlloc stood in for, and a fresh record.
+// HeapAlloc stood in for, HeapFree counted, and a fresh record.
 class system_type {
 public:
     system_type(decltype(&WriteFile) write_file, decltype(&HeapAlloc) heap_alloc)
-        : saved_write_file_(seam::write_file), saved_heap_alloc_(seam::heap_alloc) {
+        : saved_write_file_(seam::write_file), saved_heap_alloc_(seam::heap_alloc), saved_heap_free_(seam::heap_free) {
         record = {};
         seam::write_file = write_file;
         seam::heap_alloc = heap_alloc;
+        seam::heap_free = counting_heap_free;
     }
     ~system_type() {
         seam::write_file = saved_write_file_;
         seam::heap_alloc = saved_heap_alloc_;
+        seam::heap_free = saved_heap_free_;
     }
     system_type(const system_type&) = delete;
     system_type& operator=(const system_type&) = delete;
@@ -103,6 +115,7 @@ public:
 private:
     decltype(&WriteFile) saved_write_file_;
     decltype(&HeapAlloc) saved_heap_alloc_;
+    decltype(&HeapFree) saved_heap_free_;
 };
 
 // Bytes that go out as they are, `count` of them.
@@ -160,6 +173,32 @@ TEST(write_all, goes_on_from_where_a_write_stopped_and_gives_a_failed_one_error)
         EXPECT_EQ(write_all(stream_type::output, c.text), c.result);
         EXPECT_EQ(record.offered, c.offered);
         EXPECT_EQ(record.file, as_written(c.text).substr(0, c.kept));
+    }
+}
+
+TEST(write_all, gives_back_every_block_it_takes_to_translate) {
+    struct block_case {
+        const char* name;
+        file_behaviour_type behaviour;
+        std::string text;
+        std::size_t blocks;  // taken, and so to be given back
+    };
+    const std::string long_line = xs(5000) + "\n";
+    const block_case cases[] = {
+        {"a short line", {}, "Grammar:\n", 0},
+        {"a long line", {}, long_line, 1},
+        {"a long line in parts", {3, 1000}, long_line, 1},
+        {"a long line whose write fails", {0, 0, true, ERROR_DISK_FULL}, long_line, 1},
+        {"a long line whose write fails after a part", {3, 0, true, ERROR_NO_DATA}, long_line, 1},
+        {"a long line the system takes nothing of", {0, 0}, long_line, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const system_type system(keeping_write_file, counting_heap_alloc);
+        record.behaviour = c.behaviour;
+        (void)write_all(stream_type::output, c.text);
+        EXPECT_EQ(record.blocks.size(), c.blocks);
+        EXPECT_EQ(record.freed, record.blocks);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -287,6 +289,16 @@ TEST(main_program_death, a_failure_stopped_by_a_noexcept_function_is_reported) {
 #endif
 }
 
+// Ends the program by hand, from a frame of its own.
+[[gnu::noinline]] void terminate_by_hand() { std::terminate(); }
+
+TEST(main_program_death, names_std_terminate_called_by_hand_and_starts_the_traceback_at_its_caller) {
+    EXPECT_EXIT(run_program({}, [] { terminate_by_hand(); }), testing::ExitedWithCode(1),
+                report_of("", "std::terminate", ""));
+    EXPECT_EXIT(run_program({}, [] { terminate_by_hand(); }), testing::ExitedWithCode(1),
+                traceback_starting_in(code_of(&terminate_by_hand)));
+}
+
 // A message in memory that a unit owns, overwritten and freed by its clean-up.
 std::string owned_message;
 
@@ -340,6 +352,60 @@ TEST(main_program_death, a_failure_on_another_thread_waits_for_the_report_under_
                 testing::ExitedWithCode(1),
                 report_of("cleaned up while another thread failed\n", "runtime::failure_type",
                           "Message: access check failed\n"));
+}
+
+// Raises, from a frame of its own, in a unit's clean-up.
+[[gnu::noinline]] void fail_to_clean_up() { runtime::raise(runtime::failure_type("clean-up failed")); }
+
+const runtime::unit_type units_failing_in_the_normal_clean_up[] = {
+    telling_units[0],
+    // NOLINTNEXTLINE(bugprone-exception-escape): the failure is what the unit is for
+    {[] {}, []() noexcept { fail_to_clean_up(); }},
+    {[] {}, []() noexcept { tell("cleaned third\n"); }},
+};
+
+TEST(main_program_death, a_failure_in_the_normal_clean_up_is_reported_after_the_rest_of_it) {
+    EXPECT_EXIT(run_program(units_failing_in_the_normal_clean_up, [] {}), testing::ExitedWithCode(1),
+                report_of("cleaned third\ncleaned first\n", "runtime::failure_type", "Message: clean-up failed\n"));
+}
+
+// The handler main_program installs, and whether a thread has called it.
+std::terminate_handler program_handler = nullptr;
+std::atomic<bool> handler_reached{false};
+std::atomic<bool> first_cleaned{false};
+
+[[noreturn]] void noting_handler() noexcept {
+    handler_reached = true;
+    handler_reached.notify_all();
+    program_handler();
+    std::abort();
+}
+
+// Units whose later clean-up lets another thread fail and waits until it has
+// reached the handler, and then for a while for the earlier unit's clean-up
+// to run elsewhere.
+const runtime::unit_type units_with_a_failure_during_the_clean_up[] = {
+    {[] {},
+     []() noexcept {
+         first_cleaned = true;
+         tell("cleaned first\n");
+     }},
+    {[] { program_handler = std::set_terminate(noting_handler); },
+     []() noexcept {
+         std::thread([] { throw runtime::failure_type("failed on another thread"); }).detach();
+         handler_reached.wait(false);
+         for (int i = 0; i < 100 && !first_cleaned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+         tell("cleaned second\n");
+     }},
+};
+
+TEST(main_program_death, a_failure_on_another_thread_during_the_normal_clean_up_leaves_it_alone) {
+    EXPECT_EXIT(
+        {
+            run_program(units_with_a_failure_during_the_clean_up, [] {});
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "^cleaned second\ncleaned first\n$");
 }
 
 // A failure that notes, as raise() copies it into the exception, the failure

@@ -16,8 +16,9 @@
 //   ALLOCATION_FAULT=from:K   the K-th and every later allocation fails
 //   ALLOCATION_FAULT=only:J,from:K   both
 // An in-process test makes allocations fail through fail_next_allocations()
-// (allocation_faults.hpp). Memory comes from a fixed arena and is never
-// reused: a test run makes a few thousand allocations at most. Like some C
+// (allocation_faults.hpp), and sees what free was given last. Memory comes
+// from a fixed arena and is never reused: a test run makes a few thousand
+// allocations at most. Like some C
 // libraries, aligned_alloc and posix_memalign refuse an alignment below a
 // pointer's size or not a power of two.
 #include <array>
@@ -42,6 +43,7 @@ unsigned long only = 0;  // J, or 0 for none
 unsigned long from = 0;  // K, or 0 for none
 unsigned long allocations = 0;
 unsigned long failing_next = 0;  // set by fail_next_allocations()
+const void* freed = nullptr;     // read through last_freed()
 
 void read_choice() {
     mode = mode_type::none;
@@ -144,6 +146,8 @@ bool acceptable_alignment(std::size_t alignment) {
 
 void test_support::fail_next_allocations(unsigned long count) { failing_next = count; }
 
+const void* test_support::last_freed() { return freed; }
+
 // These are the allocation functions: they own what they hand out. The C
 // library declares them with parameter names reserved to it.
 // NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
@@ -152,7 +156,9 @@ extern "C" {
 
 void* malloc(std::size_t size) { return take(size, header); }
 
-void free(void*) {}
+void free(void* memory) {
+    if (memory != nullptr) freed = memory;
+}
 
 void* calloc(std::size_t count, std::size_t size) {
     if (size != 0 && count > SIZE_MAX / size) {

@@ -11,11 +11,13 @@
 
 namespace runtime::platform::testing {
 
-// Called by write_all() in place of WriteFile, and of HeapAlloc on the
-// process heap for text longer than fixed_text_size; what HeapAlloc gives
-// goes back through HeapFree.
+// Called by write_all() in place of WriteFile, of HeapAlloc on the process
+// heap for text longer than fixed_text_size, and of HeapFree, through which
+// every block heap_alloc gives goes back before write_all() returns, whether
+// the write failed or not.
 extern decltype(&WriteFile) write_file;
 extern decltype(&HeapAlloc) heap_alloc;
+extern decltype(&HeapFree) heap_free;
 
 // The most text, line feeds translated, that write_all() holds in its own
 // buffer.
