@@ -3,8 +3,10 @@
 # none, which must compile. The compiler's words differ: each case names
 # what g++ and clang both say.
 #
+# With README, also that it has a row for each case.
+#
 #   cmake -DCXX=compiler "-DFLAGS=flag|flag|..." -DSOURCE=misuse.cpp
-#         -DINCLUDE=include-root -P check_misuse.cmake
+#         -DINCLUDE=include-root [-DREADME=README.md] -P check_misuse.cmake
 set(cases
   "POSITION_IN_A_TEMPORARY_LIST|deleted"
   "MANAGED_COMPOSITE_COPIED_INTO_THE_ROOT_KIND|deleted"
@@ -41,6 +43,18 @@ execute_process(COMMAND ${compile} RESULT_VARIABLE status OUTPUT_VARIABLE out ER
 if(NOT status EQUAL 0)
   message("the uses that must compile do not:\n${out}")
   list(APPEND failed uses)
+endif()
+
+if(README)
+  file(READ "${README}" readme)
+  foreach(case IN LISTS cases)
+    string(REGEX REPLACE "\\|.*" "" name "${case}")
+    string(FIND "${readme}" "| `${name}` |" at)
+    if(at EQUAL -1)
+      message("${name}: no row in ${README}")
+      list(APPEND failed ${name})
+    endif()
+  endforeach()
 endif()
 
 if(failed)
