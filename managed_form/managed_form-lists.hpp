@@ -41,6 +41,8 @@ void append(list& container, pointers::pointer_type handle);
 
 // The first handle's position; no handle for an empty list.
 position_type first(const list& container) noexcept;
+// A position lasts no longer than its list: none into a temporary one.
+position_type first(const list&& container) = delete;
 
 bool has_element(position_type position) noexcept;
 

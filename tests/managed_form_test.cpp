@@ -158,7 +158,8 @@ TEST_F(managed, lists_hold_handles_by_value) {
     }
     EXPECT_EQ(walked, (std::vector{a, b, a}));
     EXPECT_EQ(pointers::inspection::entries().size(), 2U);
-    const lists::position_type none = lists::first(lists::list());
+    const lists::list empty;
+    const lists::position_type none = lists::first(empty);
     EXPECT_FALSE(lists::has_element(none));
     EXPECT_FALSE(lists::has_element(lists::next(none)));
     expect_failure<pointers::no_element_error_type>([&] { (void)lists::element(none); },
