@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -253,6 +254,18 @@ concept selectable = requires(Left left, Right right) {
 static_assert(selectable<pointer_type, pointer_type>);
 static_assert(!selectable<selection::token_type, pointer_type> && !selectable<pointer_type, selection::token_type>);
 
+// A composite is never sliced into the root kind, which would keep its name
+// alone: copying or moving one into a token_type does not compile, while
+// the kinds' own copies and moves do.
+template <class Kind>
+constexpr bool slices_into_the_root =
+    std::is_constructible_v<token_type, const Kind&> || std::is_constructible_v<token_type, Kind> ||
+    std::is_assignable_v<token_type&, const Kind&> || std::is_assignable_v<token_type&, Kind>;
+static_assert(!slices_into_the_root<selection::token_type> && !slices_into_the_root<sequence::token_type>);
+static_assert(std::is_copy_constructible_v<token_type> && std::is_copy_assignable_v<token_type> &&
+              std::is_copy_constructible_v<selection::token_type> && std::is_copy_assignable_v<selection::token_type> &&
+              std::is_copy_constructible_v<sequence::token_type> && std::is_copy_assignable_v<sequence::token_type>);
+
 TEST_F(managed, a_second_start_up_is_refused_and_leaves_the_unit_as_it_was) {
     const pointer_type a = new_pointer(+"a"sv);
     expect_failure<runtime::started_twice_error_type>([] { pointers::start_up(); }, "unit already started");
@@ -361,7 +374,9 @@ std::vector<int> destroyed;
 class probe_type : public token_type {
 public:
     explicit probe_type(int number) : number_(number) {}
-    probe_type(const probe_type& other) : token_type(other), number_(other.number_), copied_(true) {}
+    // Its root part copied as a token_type: a probe would be refused.
+    probe_type(const probe_type& other)
+        : token_type(static_cast<const token_type&>(other)), number_(other.number_), copied_(true) {}
     probe_type& operator=(const probe_type&) = delete;
     ~probe_type() override {
         if (copied_) destroyed.push_back(number_);
