@@ -37,7 +37,7 @@ private:
     list::const_iterator at_;  // meaningful only with a container
 };
 
-void append(list& container, pointers::pointer_type handle);
+inline void append(list& container, pointers::pointer_type handle) { container.push_back(handle); }
 
 // The first handle's position; no handle for an empty list.
 position_type first(const list& container) noexcept;
