@@ -2,8 +2,6 @@
 
 namespace managed_form::lists {
 
-void append(list& container, pointers::pointer_type handle) { container.push_back(handle); }
-
 position_type first(const list& container) noexcept { return {&container, container.begin()}; }
 
 bool has_element(position_type position) noexcept {

@@ -37,10 +37,12 @@ private:
     list::const_iterator at_;  // meaningful only with a container
 };
 
-void append(list& container, pointers::pointer_type handle);
+inline void append(list& container, pointers::pointer_type handle) { container.push_back(handle); }
 
 // The first handle's position; no handle for an empty list.
 position_type first(const list& container) noexcept;
+// A position lasts no longer than its list: none into a temporary one.
+position_type first(const list&& container) = delete;
 
 bool has_element(position_type position) noexcept;
 
@@ -100,10 +102,8 @@ public:
         Kind named(std::move(new_name), std::move(left.list_));  // moves alone: nothing can fail
         // new_pointer() takes all of `named` or nothing. Declared after
         // `named`, so it gives the members back before `named` goes.
-        members_lent_type lent(left.list_, named.list_);
-        const pointers::pointer_type stored = pointers::new_pointer(std::move(named));
-        lent.keep();
-        return stored;
+        const members_lent_type lent(left.list_, named.list_);
+        return pointers::new_pointer(std::move(named));
     }
 
 protected:
@@ -113,22 +113,19 @@ protected:
         : token_type(std::move(name)), list_(std::move(members)) {}
 
 private:
-    // Members lent from one list to another, given back unless kept.
+    // Members lent from one list to another, given back when it goes.
     class members_lent_type {
     public:
         members_lent_type(lists::list& owner, lists::list& borrower) noexcept : owner_(owner), borrower_(borrower) {}
-        ~members_lent_type() {
-            if (!kept_) owner_ = std::move(borrower_);
-        }
+        // Right both ways: should storing fail, the borrower holds every
+        // member; once stored, it holds none, all moved into the store.
+        ~members_lent_type() { owner_ = std::move(borrower_); }
         members_lent_type(const members_lent_type&) = delete;
         members_lent_type& operator=(const members_lent_type&) = delete;
-
-        void keep() noexcept { kept_ = true; }
 
     private:
         lists::list& owner_;
         lists::list& borrower_;
-        bool kept_ = false;
     };
 
     lists::list list_;

@@ -1,5 +1,6 @@
 #include "managed_form/managed_form-pointers.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,11 @@ namespace {
 // Exists from the unit's start-up to its clean-up; value() refuses any use
 // outside that time.
 constinit std::optional<dlls> store;
+
+// The generation of the store that runs now, or, between a clean-up and the
+// next start-up, of the store to come. Each clean-up moves it on; 64 bits do
+// not wrap.
+constinit std::uint64_t generation = 0;
 
 // Appends the symbol that `make` returns. The entry is made first, so that
 // `make` runs only once nothing else can fail; should it fail itself, the
@@ -29,10 +35,11 @@ pointer_type append_entry(Make make) {
 
 dlls& detail::all_pointers() { return store.value(); }
 
-pointer_type detail::handle(dlls::value_type& entry) noexcept { return pointer_type(&entry); }
+pointer_type detail::handle(dlls::value_type& entry) noexcept { return {&entry, generation}; }
 
 dlls::value_type& detail::entry(pointer_type pointer) {
     if (pointer.entry_ == nullptr) runtime::raise(no_element_error_type());
+    if (pointer.generation_ != generation) runtime::raise(released_store_error_type());
     return *pointer.entry_;
 }
 
@@ -61,6 +68,7 @@ void start_up() {
 
 void clean_up() noexcept {
     if (!store) return;
+    ++generation;
     while (!store->empty()) store->pop_front();
     store.reset();
 }

@@ -16,12 +16,16 @@
 // value wherever its holder keeps it, a copy from element() on the heap) is
 // an ordinary value: its holder may keep it past the store's clean-up, even
 // past a new start-up, and destroying it frees everything it holds. Only
-// its handles then lead nowhere: no handle may be used once the store that
-// made it is released.
+// its handles then lead nowhere: each handle carries the generation of the
+// store that made it (each clean-up starts a new one), and reading a handle
+// of a released store, also under a new start-up, raises
+// released_store_error_type without touching what the store held. Copying
+// and comparing such a handle stay safe.
 //
 // One thread only: nothing here is locked.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <memory>
 
@@ -34,6 +38,13 @@ namespace managed_form::pointers {
 class no_element_error_type : public runtime::failure_type {
 public:
     no_element_error_type() noexcept : failure_type("Position cursor has no element") {}
+};
+
+// A handle was read after the store that made it was released: its entry is
+// gone, also when a new store has started since.
+class released_store_error_type : public runtime::failure_type {
+public:
+    released_store_error_type() noexcept : failure_type("handle of a released store") {}
 };
 
 // The store's kind of list: each entry owns one symbol of any kind, never
@@ -50,11 +61,13 @@ namespace detail {
 dlls& all_pointers();
 // The handle that designates `entry`, an entry of all_pointers().
 pointer_type handle(dlls::value_type& entry) noexcept;
-// The entry `pointer` designates; no_element_error_type for an empty handle.
+// The entry `pointer` designates; no_element_error_type for an empty handle,
+// then released_store_error_type for a handle of a released store.
 dlls::value_type& entry(pointer_type pointer);
 }  // namespace detail
 
 // A handle: designates one entry of the store, or nothing (the default).
+// Besides the entry, it holds the generation of the store that made it.
 class pointer_type {
 public:
     pointer_type() noexcept = default;
@@ -66,9 +79,10 @@ private:
     friend pointer_type detail::handle(dlls::value_type&) noexcept;
     friend dlls::value_type& detail::entry(pointer_type);
 
-    explicit pointer_type(dlls::value_type* entry) noexcept : entry_(entry) {}
+    pointer_type(dlls::value_type* entry, std::uint64_t generation) noexcept : entry_(entry), generation_(generation) {}
 
     dlls::value_type* entry_ = nullptr;
+    std::uint64_t generation_ = 0;
 };
 
 // Stores a copy of `element`, of its dynamic kind, in a new last entry.
@@ -92,7 +106,8 @@ const token_type& constant_reference(pointer_type pointer);
 void replace_element(pointer_type pointer, pointer_type new_value);
 
 // The unit's start-up and clean-up: the store is made empty, and released
-// by destroying its symbols from the first entry to the last. A second
+// by destroying its symbols from the first entry to the last; the clean-up
+// starts a new generation, so no handle made before it is read again. A second
 // start-up without a clean-up in between raises runtime::started_twice_error_type
 // and leaves the store as it was; a clean-up of a store that is not started
 // does nothing.

@@ -24,9 +24,4 @@ token_type operator&(const token_type& left, pointers::pointer_type right) {
     return result;
 }
 
-token_type operator&(token_type&& left, pointers::pointer_type right) {
-    left.append(right);
-    return std::move(left);
-}
-
 }  // namespace managed_form::sequence

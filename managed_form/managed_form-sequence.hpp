@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 
 #include "managed_form/managed_form-lists.hpp"
 #include "managed_form/managed_form-pointers.hpp"
@@ -27,6 +28,10 @@ token_type operator&(pointers::pointer_type left, pointers::pointer_type right);
 token_type operator&(const token_type& left, pointers::pointer_type right);
 
 // `left` itself with `right` appended: a chain of `&` builds one list.
-token_type operator&(token_type&& left, pointers::pointer_type right);
+// Inline, as it runs for every link of a chain.
+inline token_type operator&(token_type&& left, pointers::pointer_type right) {
+    left.append(right);
+    return std::move(left);
+}
 
 }  // namespace managed_form::sequence

@@ -10,14 +10,21 @@
 // One thread only: nothing here is locked.
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace managed_form {
 
 class token_type;
+
+// A kind derived from the root kind, not the root kind itself.
+template <class Kind>
+concept derived_kind_of_token =
+    std::derived_from<std::remove_cvref_t<Kind>, token_type> && !std::same_as<std::remove_cvref_t<Kind>, token_type>;
 
 namespace constructors {
 // A new terminal whose name is `name`, character for character.
@@ -45,11 +52,20 @@ public:
 
     virtual ~token_type() = default;
 
-    // Copying through the root kind slices a composite: clone() copies whole.
     token_type(const token_type&) = default;
     token_type(token_type&&) noexcept = default;
     token_type& operator=(const token_type&) = default;
     token_type& operator=(token_type&&) noexcept = default;
+
+    // Copying or moving a derived kind's value into the root kind would
+    // slice it to its name alone, so it does not compile: clone() copies
+    // whole, and a reference to the root kind passes a symbol of any kind.
+    // A derived kind's own copies, defaulted or passing their root part as a
+    // token_type, compile.
+    template <derived_kind_of_token Kind>
+    token_type(Kind&&) = delete;  // NOLINT(bugprone-forwarding-reference-overload): deleted, so it only refuses
+    template <derived_kind_of_token Kind>
+    token_type& operator=(Kind&&) = delete;
 
 protected:
     // By value: the caller's string is moved in.

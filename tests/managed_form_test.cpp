@@ -1,9 +1,11 @@
 // The handle-based program's units: symbols as values, the store and its
 // handles, lists of handles, composites, and the whole program in-process.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -157,7 +159,8 @@ TEST_F(managed, lists_hold_handles_by_value) {
     }
     EXPECT_EQ(walked, (std::vector{a, b, a}));
     EXPECT_EQ(pointers::inspection::entries().size(), 2U);
-    const lists::position_type none = lists::first(lists::list());
+    const lists::list empty;
+    const lists::position_type none = lists::first(empty);
     EXPECT_FALSE(lists::has_element(none));
     EXPECT_FALSE(lists::has_element(lists::next(none)));
     expect_failure<pointers::no_element_error_type>([&] { (void)lists::element(none); },
@@ -251,6 +254,18 @@ concept selectable = requires(Left left, Right right) {
 static_assert(selectable<pointer_type, pointer_type>);
 static_assert(!selectable<selection::token_type, pointer_type> && !selectable<pointer_type, selection::token_type>);
 
+// A composite is never sliced into the root kind, which would keep its name
+// alone: copying or moving one into a token_type does not compile, while
+// the kinds' own copies and moves do.
+template <class Kind>
+constexpr bool slices_into_the_root =
+    std::is_constructible_v<token_type, const Kind&> || std::is_constructible_v<token_type, Kind> ||
+    std::is_assignable_v<token_type&, const Kind&> || std::is_assignable_v<token_type&, Kind>;
+static_assert(!slices_into_the_root<selection::token_type> && !slices_into_the_root<sequence::token_type>);
+static_assert(std::is_copy_constructible_v<token_type> && std::is_copy_assignable_v<token_type> &&
+              std::is_copy_constructible_v<selection::token_type> && std::is_copy_assignable_v<selection::token_type> &&
+              std::is_copy_constructible_v<sequence::token_type> && std::is_copy_assignable_v<sequence::token_type>);
+
 TEST_F(managed, a_second_start_up_is_refused_and_leaves_the_unit_as_it_was) {
     const pointer_type a = new_pointer(+"a"sv);
     expect_failure<runtime::started_twice_error_type>([] { pointers::start_up(); }, "unit already started");
@@ -290,6 +305,68 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
     // Each frees its storage as the test ends.
 }
 
+// Each entry's name and rendering, in store order.
+std::vector<std::string> store_contents() {
+    std::vector<std::string> contents;
+    for (const pointer_type entry : pointers::inspection::entries()) {
+        const token_type& symbol = pointers::constant_reference(entry);
+        contents.push_back(symbol.name() + " = " + symbol.image());
+    }
+    return contents;
+}
+
+// Reading a handle of a released store raises a failure of its own, and
+// touches nothing that store held: neither after its clean-up nor under the
+// next start-up, whose store stays as it was. A large old store, so that its
+// memory goes back to the heap, and a read of it is a use after free that
+// AddressSanitizer reports.
+TEST(managed_values, handles_of_a_released_store_are_refused_wherever_they_are_read) {
+    pointer_type old_terminal, old_sequence;
+    sequence::token_type old_value;
+    {
+        const runtime::started_units_type units(managed_form::run::units());
+        for (int i = 0; i < 20000; ++i) new_pointer(+"filler"sv);
+        old_terminal = new_pointer(+"a"sv);
+        old_sequence = (old_terminal & old_terminal) + "S";
+        old_value = old_terminal & old_terminal;
+    }
+    struct read_case {
+        std::string_view what;
+        // `fresh` is a handle of the store that runs, if any.
+        std::function<void(pointer_type fresh)> read;
+    };
+    const read_case cases[] = {
+        {"rendering a value that holds it", [&](pointer_type) { (void)old_value.image(); }},
+        {"rendering a new value that holds it", [&](pointer_type fresh) { (void)(fresh / old_terminal).image(); }},
+        {"element", [&](pointer_type) { (void)element(old_sequence); }},
+        {"constant_reference", [&](pointer_type) { (void)pointers::constant_reference(old_terminal); }},
+        {"replace_element from it", [&](pointer_type fresh) { replace_element(fresh, old_sequence); }},
+        {"replace_element into it", [&](pointer_type fresh) { replace_element(old_terminal, fresh); }},
+        {"& with it on the left", [&](pointer_type fresh) { (void)(old_sequence & fresh); }},
+    };
+    const auto expect_each_refused = [&](pointer_type fresh) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            expect_failure<pointers::released_store_error_type>([&] { c.read(fresh); }, "handle of a released store");
+        }
+        expect_failure<pointers::no_element_error_type>([] { (void)element({}); }, "Position cursor has no element");
+    };
+    {
+        SCOPED_TRACE("after the clean-up");
+        expect_each_refused(old_terminal);  // no store runs: every handle is of a released one
+    }
+    {
+        SCOPED_TRACE("under the next start-up");
+        const runtime::started_units_type again(managed_form::run::units());
+        for (int i = 0; i < 20000; ++i) new_pointer(+"filler of the next store"sv);
+        const pointer_type fresh = new_pointer(+"fresh"sv);
+        (void)((fresh & fresh) + "FF");
+        const std::vector<std::string> before = store_contents();
+        expect_each_refused(fresh);
+        EXPECT_EQ(store_contents(), before);
+    }
+}
+
 // A symbol kind of the test's own, whose copies in the store say when they
 // are destroyed.
 std::vector<int> destroyed;
@@ -297,7 +374,9 @@ std::vector<int> destroyed;
 class probe_type : public token_type {
 public:
     explicit probe_type(int number) : number_(number) {}
-    probe_type(const probe_type& other) : token_type(other), number_(other.number_), copied_(true) {}
+    // Its root part copied as a token_type: a probe would be refused.
+    probe_type(const probe_type& other)
+        : token_type(static_cast<const token_type&>(other)), number_(other.number_), copied_(true) {}
     probe_type& operator=(const probe_type&) = delete;
     ~probe_type() override {
         if (copied_) destroyed.push_back(number_);
