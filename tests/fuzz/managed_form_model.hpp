@@ -5,8 +5,9 @@
 // small-scope enumeration of every choice) and runs them on the units'
 // interface: store terminals and placeholders, compose with `&` and `/`,
 // name into the store, store a composite as it is, fetch copies, tie by
-// replace_element, render, and the misuses with a named failure: an empty
-// handle where an entry is needed. Every rendering and every failure is
+// replace_element, render, start the store again, and the misuses with a
+// named failure: an empty handle where an entry is needed, and a handle of a
+// store released since. Every rendering and every failure is
 // checked against the model, in which the store is a list of records whose
 // members are entry numbers; after every failed operation the store must be
 // as it was.
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -28,9 +30,11 @@
 
 #include "fuzz_input.hpp"
 #include "managed_form/managed_form-pointers.hpp"
+#include "managed_form/managed_form-run.hpp"
 #include "managed_form/managed_form-selection.hpp"
 #include "managed_form/managed_form-sequence.hpp"
 #include "managed_form/managed_form.hpp"
+#include "runtime/program.hpp"
 #include "testing/managed_form-testing.hpp"
 
 namespace fuzz::managed_form_model {
@@ -50,28 +54,40 @@ namespace sequence = managed_form::sequence;
 
 enum class kind_type { terminal, selection, sequence };
 
+// What a handle designates besides an entry of the store: nothing, or an
+// entry of a store released since.
 inline constexpr int no_entry = -1;
+inline constexpr int released_entry = -2;
 
 struct model_symbol_type {
     kind_type kind = kind_type::terminal;
     std::string name;
-    std::vector<int> members;  // entry numbers, or no_entry for an empty handle
+    std::vector<int> members;  // entry numbers, no_entry or released_entry
     friend bool operator==(const model_symbol_type&, const model_symbol_type&) = default;
 };
 
-inline const std::string_view no_element = "Position cursor has no element";
+enum class failure_kind { none, no_element, released };
 
-// Runs `action`; true when it raised the store's failure, which is the only
-// failure these units have.
+// The failure reading a handle to `entry` raises.
+inline failure_kind failure_of_reading(int entry) {
+    if (entry == no_entry) return failure_kind::no_element;
+    return entry == released_entry ? failure_kind::released : failure_kind::none;
+}
+
+// Runs `action` and tells which of the store's failures, the only failures
+// these units have, it raised.
 template <class Action>
-inline bool fails(Action action) {
+inline failure_kind outcome_of(Action action) {
     try {
         action();
+    } catch (const pointers::no_element_error_type&) {
+        return failure_kind::no_element;
+    } catch (const pointers::released_store_error_type&) {
+        return failure_kind::released;
     } catch (const runtime::failure_type& failure) {
-        check(failure.what() == no_element, "unknown failure", failure.what());
-        return true;
+        check(false, "unknown failure", failure.what());
     }
-    return false;
+    return failure_kind::none;
 }
 
 using value_type = std::variant<std::monostate, selection::token_type, sequence::token_type>;
@@ -86,7 +102,7 @@ public:
     }
 
     void step(Input& in) {
-        switch (in.below(10)) {
+        switch (in.below(11)) {
             case 0: store_terminal(in); break;
             case 1: store_placeholder(); break;
             case 2: compose(in); break;
@@ -96,7 +112,8 @@ public:
             case 6: replace(in); break;
             case 7: fetch(in); break;
             case 8: render_value(in); break;
-            default: fetch_as_value(in); break;
+            case 9: fetch_as_value(in); break;
+            default: start_again(); break;
         }
     }
 
@@ -142,7 +159,8 @@ private:
                 for (std::size_t i = 0; i < entries.size(); ++i) {
                     if (entries[i] == member) number = static_cast<int>(i);
                 }
-                check(number != no_entry || member == pointer_type(), "a member outside the store");
+                // Outside the store: empty, or of a store released since.
+                if (number == no_entry && member != pointer_type()) number = released_entry;
                 model.members.push_back(number);
             }
         }
@@ -157,13 +175,16 @@ private:
         if (handles_.size() < 64) handles_.push_back({handle, static_cast<int>(store_.size()) - 1});
     }
 
-    // The rendering the model expects; none when it must fail.
-    std::optional<std::string> model_image(const model_symbol_type& symbol) const {
+    // The rendering the model expects, or the failure of the first member
+    // that cannot be read.
+    std::variant<std::string, failure_kind> model_image(const model_symbol_type& symbol) const {
         if (symbol.kind == kind_type::terminal) return symbol.name.empty() ? "<null>" : symbol.name;
         const std::string_view separator = symbol.kind == kind_type::selection ? " | " : " ";
         std::string text;
         for (std::size_t i = 0; i < symbol.members.size(); ++i) {
-            if (symbol.members[i] == no_entry) return std::nullopt;
+            if (const failure_kind failure = failure_of_reading(symbol.members[i]); failure != failure_kind::none) {
+                return failure;
+            }
             if (i != 0) text += separator;
             const std::string& member_name = store_[static_cast<std::size_t>(symbol.members[i])].name;
             text += member_name.empty() ? "<null>" : member_name;
@@ -172,10 +193,13 @@ private:
     }
 
     void check_rendering(const token_type& symbol, const model_symbol_type& model) const {
-        const std::optional<std::string> want = model_image(model);
+        const std::variant<std::string, failure_kind> want = model_image(model);
+        const auto* want_image = std::get_if<std::string>(&want);
         std::string image;
-        check(fails([&] { image = symbol.image(); }) == !want, "image fails as the model says");
-        if (want) check(image == *want, "image", image + " instead of " + *want);
+        check(outcome_of([&] { image = symbol.image(); }) ==
+                  (want_image != nullptr ? failure_kind::none : std::get<failure_kind>(want)),
+              "image fails as the model says");
+        if (want_image != nullptr) check(image == *want_image, "image", image + " instead of " + *want_image);
         check(symbol.name() == (model.name.empty() ? "<null>" : model.name), "name", symbol.name());
     }
 
@@ -199,14 +223,14 @@ private:
             target = {left.handle / right.handle, {kind_type::selection, "", {left.entry, right.entry}}};
             return;
         }
+        const failure_kind failure = failure_of_reading(left.entry);
         model_symbol_type want{kind_type::sequence, "", {left.entry, right.entry}};
-        if (left.entry != no_entry && store_[static_cast<std::size_t>(left.entry)].kind == kind_type::sequence) {
+        if (failure == failure_kind::none && store_[static_cast<std::size_t>(left.entry)].kind == kind_type::sequence) {
             want = store_[static_cast<std::size_t>(left.entry)];
             want.members.push_back(right.entry);
         }
         std::optional<sequence::token_type> made;
-        check(fails([&] { made = left.handle & right.handle; }) == (left.entry == no_entry),
-              "composition fails as the model says");
+        check(outcome_of([&] { made = left.handle & right.handle; }) == failure, "composition fails as the model says");
         if (made) {
             target = {*made, want};
         } else {
@@ -260,10 +284,12 @@ private:
     void replace(Input& in) {
         const handle_slot_type target = pick_handle(in);
         const handle_slot_type source = pick_handle(in);
-        const bool must_fail = target.entry == no_entry || source.entry == no_entry;
-        check(fails([&] { pointers::replace_element(target.handle, source.handle); }) == must_fail,
+        // The symbol to copy is read first.
+        failure_kind failure = failure_of_reading(source.entry);
+        if (failure == failure_kind::none) failure = failure_of_reading(target.entry);
+        check(outcome_of([&] { pointers::replace_element(target.handle, source.handle); }) == failure,
               "replacement fails as the model says");
-        if (must_fail) {
+        if (failure != failure_kind::none) {
             check_store();
         } else {
             store_[static_cast<std::size_t>(target.entry)] = store_[static_cast<std::size_t>(source.entry)];
@@ -273,7 +299,7 @@ private:
     void fetch(Input& in) {
         const handle_slot_type slot = pick_handle(in);
         std::unique_ptr<token_type> copy;
-        check(fails([&] { copy = pointers::element(slot.handle); }) == (slot.entry == no_entry),
+        check(outcome_of([&] { copy = pointers::element(slot.handle); }) == failure_of_reading(slot.entry),
               "fetching fails as the model says");
         if (!copy) {
             check_store();
@@ -295,11 +321,27 @@ private:
     void fetch_as_value(Input& in) {
         const handle_slot_type slot = pick_handle(in);
         value_slot_type& target = pick_value(in);
-        if (slot.entry == no_entry) return;
+        if (slot.entry < 0) return;
         const std::unique_ptr<token_type> copy = pointers::element(slot.handle);
         const model_symbol_type& model = store_[static_cast<std::size_t>(slot.entry)];
         if (const auto* choice = dynamic_cast<const selection::token_type*>(copy.get())) target = {*choice, model};
         if (const auto* sequence = dynamic_cast<const sequence::token_type*>(copy.get())) target = {*sequence, model};
+    }
+
+    // The store released and started again, null_selection with it: every
+    // handle held so far is one of a released store.
+    void start_again() {
+        const std::span<const runtime::unit_type> units = managed_form::run::units();
+        for (auto unit = units.rbegin(); unit != units.rend(); ++unit) unit->clean_up();
+        for (const runtime::unit_type& unit : units) unit.start_up();
+        const auto released = [](int& entry) {
+            if (entry >= 0) entry = released_entry;
+        };
+        for (handle_slot_type& slot : handles_) released(slot.entry);
+        for (value_slot_type& slot : values_) {
+            for (int& member : slot.model.members) released(member);
+        }
+        store_.clear();
     }
 
     std::vector<model_symbol_type> store_;
