@@ -35,6 +35,9 @@ void uses(pointer_type a, pointer_type b, [[maybe_unused]] pointer_type c) {
 #elif defined(MISUSE_MANAGED_COMPOSITE_ASSIGNED_TO_THE_ROOT_KIND)
     token_type sliced;
     sliced = a / b;
+#elif defined(MISUSE_MANAGED_COMPOSITE_PASSED_BY_VALUE_AS_THE_ROOT_KIND)
+    const auto by_value = [](token_type symbol) { return symbol.name(); };
+    (void)by_value(a / b);
 #elif defined(MISUSE_MANAGED_ALTERNATIVES_OF_A_VALUE)
     (void)((a / b) / c);
 #else
@@ -48,6 +51,8 @@ void uses(pointer_type a, pointer_type b, [[maybe_unused]] pointer_type c) {
     const selection::token_type choice = a / b;
     const token_type& root = choice;
     (void)root.image();
+    const auto by_reference = [](const token_type& symbol) { return symbol.name(); };
+    (void)by_reference(a & b);
     // A position into a list that outlives it.
     const lists::list members{a, b};
     (void)lists::element(lists::first(members));
