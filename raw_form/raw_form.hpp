@@ -119,11 +119,12 @@ public:
 
     constexpr bool is_null() const noexcept { return !text_.has_value(); }
 
-    const std::string_view& operator*() const {
+    // A view of the characters, by value: they live as long as the free
+    // store, longer than this reference.
+    std::string_view operator*() const {
         if (is_null()) raise_access_error();
         return *text_;
     }
-    const std::string_view* operator->() const { return &**this; }
 
 private:
     constexpr explicit text_access_type(std::string_view text) noexcept : text_(text) {}

@@ -43,6 +43,8 @@ static_assert(!std::is_constructible_v<lists::cursor_type, lists::node_type*>);
 // A name text, too, can only be had for characters copied to the free store.
 static_assert(!std::is_constructible_v<raw_form::text_access_type, std::string_view>);
 static_assert(!std::is_constructible_v<raw_form::text_access_type, const char*>);
+// Its characters are reached by a view of them, never through the reference.
+static_assert(std::is_same_v<decltype(*raw_form::text_access_type()), std::string_view>);
 // Nor can a reference be narrowed, or a composite be sliced by assignment
 // through the root kind, which would skip the tag check.
 static_assert(!std::is_constructible_v<selection::token_access_type, token_access_type>);
@@ -216,7 +218,7 @@ TEST(raw_operators, selection_clone_has_the_kind_and_fields_of_its_source) {
     EXPECT_NE(clone, token_access_type(named));
     const raw_form::token_type& cloned = *clone;
     EXPECT_EQ(typeid(cloned), typeid(sequence::token_type));
-    EXPECT_EQ(clone->name_text()->data(), named->name_text()->data());  // the text is shared
+    EXPECT_EQ((*clone->name_text()).data(), (*named->name_text()).data());  // the text is shared
     EXPECT_EQ(clone->image(), "a b");
 }
 
@@ -229,6 +231,14 @@ TEST(raw_operators, naming_makes_a_new_symbol_and_leaves_the_value) {
     EXPECT_EQ(y->image(), "a b c");
     EXPECT_EQ(*value.name_text(), "X");
     EXPECT_EQ(sequence::copy(y), y);
+}
+
+TEST(raw_symbol, a_name_text_outlives_the_reference_it_came_through) {
+    const sequence::token_access_type symbol = (+"a"sv & +"b"sv) + "X";
+    // The reference that name_text() returns is a temporary, gone after this
+    // line; the characters are the free store's, and the view holds them.
+    const std::string_view& text = *symbol->name_text();
+    EXPECT_EQ(text, "X");
 }
 
 TEST(raw_operators, extending_a_sequence_value_extends_its_own_walk) {
@@ -248,7 +258,7 @@ TEST(raw_assign, keeps_identity_and_shares_name_and_chain) {
     raw_form::assign(rule, selection::copy(source));
     EXPECT_EQ(holder.image(), "R x");
     EXPECT_EQ(rule->image(), "x | x");
-    EXPECT_EQ(rule->name_text()->data(), source->name_text()->data());
+    EXPECT_EQ((*rule->name_text()).data(), (*source->name_text()).data());
     EXPECT_EQ(lists::first(rule->list()), lists::first(source->list()));
 }
 
