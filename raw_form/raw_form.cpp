@@ -40,11 +40,14 @@ void* free_store_type::allocate_in_new_chunk(std::size_t size, std::size_t align
     constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
     if (size > most - sizeof(chunk_type) - alignment) runtime::raise(std::bad_alloc());
     const std::size_t chunk_size = std::max(next_chunk_size, sizeof(chunk_type) + alignment + size);
-    auto* const memory = static_cast<std::byte*>(::operator new(chunk_size));
-    chunks = ::new (memory) chunk_type{chunks};
+    void* const memory = ::operator new(chunk_size);
+    // operator new makes the head implicitly: a struct of one pointer.
+    auto* const chunk = static_cast<chunk_type*>(memory);
+    chunk->previous = chunks;
+    chunks = chunk;
     next_chunk_size = chunk_size <= most / 2 ? 2 * chunk_size : most;
-    next_ = memory + sizeof(chunk_type);
-    end_ = memory + chunk_size;
+    next_ = static_cast<std::byte*>(memory) + sizeof(chunk_type);
+    end_ = static_cast<std::byte*>(memory) + chunk_size;
     return allocate(size, alignment);  // fits now
 }
 
