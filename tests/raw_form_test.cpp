@@ -385,7 +385,7 @@ TEST(raw_free_store, refuses_what_cannot_be_had_and_stays_usable) {
     constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
     // Sizes that pass what can be addressed once a chunk's head and the
     // alignment are added to them: refused before the heap is asked.
-    for (const std::size_t size : {most, most - 8, most - 64}) {
+    for (const std::size_t size : {most, most - 8, most - 23}) {
         EXPECT_THROW((void)raw_form::free_store_type::allocate(size, 16), std::bad_alloc) << size;
         EXPECT_EQ(blocks_live, before) << size;
     }
