@@ -2,10 +2,6 @@
 
 namespace raw_form::selection {
 
-token_type operator/(raw_form::token_access_type left, raw_form::token_access_type right) {
-    return {std::nullopt, lists::add(right, lists::add(left, {}))};
-}
-
 token_type operator||(raw_form::token_access_type left, raw_form::token_access_type right) { return left / right; }
 
 token_type operator/(const raw_form::token_type& left, raw_form::token_access_type right) {

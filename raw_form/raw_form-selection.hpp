@@ -23,8 +23,11 @@ public:
 
 using token_access_type = access_type<token_type>;
 
-// The selection of `left`, then `right`; neither is looked into.
-token_type operator/(raw_form::token_access_type left, raw_form::token_access_type right);
+// The selection of `left`, then `right`; neither is looked into. Inline, so
+// that the value is made where it is named, not copied out of a call.
+inline token_type operator/(raw_form::token_access_type left, raw_form::token_access_type right) {
+    return {std::nullopt, lists::add(right, lists::add(left, {}))};
+}
 
 // The same as `/`.
 token_type operator||(raw_form::token_access_type left, raw_form::token_access_type right);

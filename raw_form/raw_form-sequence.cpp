@@ -6,8 +6,4 @@ token_type operator&(raw_form::token_access_type left, raw_form::token_access_ty
     return {std::nullopt, lists::add(right, lists::add(left, {}))};
 }
 
-token_type operator&(const token_type& left, raw_form::token_access_type right) {
-    return {left.name_text(), lists::add(right, left.list())};
-}
-
 }  // namespace raw_form::sequence

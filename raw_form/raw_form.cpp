@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <memory_resource>
+#include <limits>
+#include <new>
 #include <typeinfo>
+#include <utility>
 
 namespace raw_form {
 
@@ -15,17 +17,49 @@ namespace {
 // Room for the program's grammar before the free store asks the heap for more.
 alignas(std::max_align_t) constinit std::array<std::byte, 4096> in_place{};
 
+// The head of a chunk taken from the heap; its room follows it.
+struct chunk_type {
+    chunk_type* previous;
+};
+
+// The chunks taken since the store last started in the static buffer, the
+// latest first.
+constinit chunk_type* chunks = nullptr;
+
+constexpr std::size_t first_chunk_size = 2 * in_place.size();
+constinit std::size_t next_chunk_size = first_chunk_size;
+
 }  // namespace
 
-std::pmr::monotonic_buffer_resource& detail::free_store() noexcept {
-    static std::pmr::monotonic_buffer_resource store(in_place.data(), in_place.size());
-    return store;
+constinit std::byte* free_store_type::next_ = in_place.data();
+constinit std::byte* free_store_type::end_ = in_place.data() + in_place.size();
+
+void* free_store_type::allocate_in_new_chunk(std::size_t size, std::size_t alignment) {
+    // The chunk's head and the padding that `alignment` may need come first;
+    // beyond its room, the chunk is as large as the object needs.
+    constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
+    if (size > most - sizeof(chunk_type) - alignment) runtime::raise(std::bad_alloc());
+    const std::size_t chunk_size = std::max(next_chunk_size, sizeof(chunk_type) + alignment + size);
+    void* const memory = ::operator new(chunk_size);
+    // operator new makes the head implicitly: a struct of one pointer.
+    auto* const chunk = static_cast<chunk_type*>(memory);
+    chunk->previous = chunks;
+    chunks = chunk;
+    next_chunk_size = chunk_size <= most / 2 ? 2 * chunk_size : most;
+    next_ = static_cast<std::byte*>(memory) + sizeof(chunk_type);
+    end_ = static_cast<std::byte*>(memory) + chunk_size;
+    return allocate(size, alignment);  // fits now
 }
 
-void* allocate_bytes(std::size_t size, std::size_t alignment) { return detail::free_store().allocate(size, alignment); }
+void free_store_type::release() noexcept {
+    while (chunks != nullptr) ::operator delete(std::exchange(chunks, chunks->previous));
+    next_ = in_place.data();
+    end_ = in_place.data() + in_place.size();
+    next_chunk_size = first_chunk_size;
+}
 
 text_access_type new_text(std::string_view text) {
-    char* characters = static_cast<char*>(allocate_bytes(text.size(), 1));
+    char* characters = static_cast<char*>(free_store_type::allocate(text.size(), 1));
     std::copy(text.begin(), text.end(), characters);
     return text_access_type(std::string_view(characters, text.size()));
 }

@@ -13,13 +13,13 @@
 
 #include <concepts>
 #include <cstddef>
-#include <memory_resource>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "raw_form/raw_form-free_store.hpp"
 #include "runtime/failure.hpp"
 
 namespace raw_form {
@@ -38,17 +38,6 @@ public:
 
 [[noreturn]] void raise_access_error();
 
-// Memory of the free store, which every symbol, text and chain node is
-// allocated from: it only grows, and what it holds is released when the
-// process ends. Out of line, where the free store's own kind is known, so
-// that taking memory is a direct call.
-void* allocate_bytes(std::size_t size, std::size_t alignment);
-
-namespace detail {
-// The free store itself; it starts in a static buffer.
-std::pmr::monotonic_buffer_resource& free_store() noexcept;
-}  // namespace detail
-
 template <class T>
 class access_type;
 
@@ -56,7 +45,7 @@ class access_type;
 // reference that designates something.
 template <class T, class... Arguments>
 access_type<T> allocate(Arguments&&... arguments) {
-    void* memory = allocate_bytes(sizeof(T), alignof(T));
+    void* memory = free_store_type::allocate(sizeof(T), alignof(T));
     // Should the object's construction fail, its memory stays unused in the
     // free store, like all of the free store until the process ends.
     return access_type<T>(::new (memory) T(std::forward<Arguments>(arguments)...));
@@ -119,11 +108,12 @@ public:
 
     constexpr bool is_null() const noexcept { return !text_.has_value(); }
 
-    const std::string_view& operator*() const {
+    // A view of the characters, by value: they live as long as the free
+    // store, longer than this reference.
+    std::string_view operator*() const {
         if (is_null()) raise_access_error();
         return *text_;
     }
-    const std::string_view* operator->() const { return &**this; }
 
 private:
     constexpr explicit text_access_type(std::string_view text) noexcept : text_(text) {}

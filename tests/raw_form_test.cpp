@@ -1,5 +1,15 @@
 // The raw-reference program's units: chains, symbols, composites and their
-// checks, and the whole program run in-process.
+// checks, the free store they live in, and the whole program run in-process.
+//
+// This test binary replaces the plain global allocation functions, to count
+// the blocks that the free store takes from the heap and gives back.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -20,6 +30,38 @@
 #include "support/failure.hpp"
 #include "support/listing.hpp"
 #include "support/report.hpp"
+#include "testing/raw_form-testing.hpp"
+
+namespace {
+long blocks_live = 0;          // taken from the heap and not yet given back
+bool fail_next_block = false;  // the next block is refused instead
+
+// These are allocation functions: they own what malloc gives.
+// NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
+void* take(std::size_t size) {
+    if (std::exchange(fail_next_block, false)) throw std::bad_alloc();
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory == nullptr) throw std::bad_alloc();
+    ++blocks_live;
+    return memory;
+}
+
+void give(void* memory) noexcept {
+    if (memory == nullptr) return;
+    --blocks_live;
+    std::free(memory);
+}
+}  // namespace
+
+// Out of line, so that the compiler sees allocation functions, not malloc
+// and free, wherever they are called.
+[[gnu::noinline]] void* operator new(std::size_t size) { return take(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size) { return take(size); }
+[[gnu::noinline]] void operator delete(void* memory) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete[](void* memory) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { give(memory); }
+[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { give(memory); }
+// NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
 
 namespace {
 
@@ -43,6 +85,8 @@ static_assert(!std::is_constructible_v<lists::cursor_type, lists::node_type*>);
 // A name text, too, can only be had for characters copied to the free store.
 static_assert(!std::is_constructible_v<raw_form::text_access_type, std::string_view>);
 static_assert(!std::is_constructible_v<raw_form::text_access_type, const char*>);
+// Its characters are reached by a view of them, never through the reference.
+static_assert(std::is_same_v<decltype(*raw_form::text_access_type()), std::string_view>);
 // Nor can a reference be narrowed, or a composite be sliced by assignment
 // through the root kind, which would skip the tag check.
 static_assert(!std::is_constructible_v<selection::token_access_type, token_access_type>);
@@ -216,7 +260,7 @@ TEST(raw_operators, selection_clone_has_the_kind_and_fields_of_its_source) {
     EXPECT_NE(clone, token_access_type(named));
     const raw_form::token_type& cloned = *clone;
     EXPECT_EQ(typeid(cloned), typeid(sequence::token_type));
-    EXPECT_EQ(clone->name_text()->data(), named->name_text()->data());  // the text is shared
+    EXPECT_EQ((*clone->name_text()).data(), (*named->name_text()).data());  // the text is shared
     EXPECT_EQ(clone->image(), "a b");
 }
 
@@ -229,6 +273,14 @@ TEST(raw_operators, naming_makes_a_new_symbol_and_leaves_the_value) {
     EXPECT_EQ(y->image(), "a b c");
     EXPECT_EQ(*value.name_text(), "X");
     EXPECT_EQ(sequence::copy(y), y);
+}
+
+TEST(raw_symbol, a_name_text_outlives_the_reference_it_came_through) {
+    const sequence::token_access_type symbol = (+"a"sv & +"b"sv) + "X";
+    // The reference that name_text() returns is a temporary, gone after this
+    // line; the characters are the free store's, and the view holds them.
+    const std::string_view& text = *symbol->name_text();
+    EXPECT_EQ(text, "X");
 }
 
 TEST(raw_operators, extending_a_sequence_value_extends_its_own_walk) {
@@ -248,7 +300,7 @@ TEST(raw_assign, keeps_identity_and_shares_name_and_chain) {
     raw_form::assign(rule, selection::copy(source));
     EXPECT_EQ(holder.image(), "R x");
     EXPECT_EQ(rule->image(), "x | x");
-    EXPECT_EQ(rule->name_text()->data(), source->name_text()->data());
+    EXPECT_EQ((*rule->name_text()).data(), (*source->name_text()).data());
     EXPECT_EQ(lists::first(rule->list()), lists::first(source->list()));
 }
 
@@ -271,6 +323,79 @@ TEST(raw_assign, refuses_a_null_source_or_target) {
     EXPECT_EQ(terminal->name(), "t");
     raw_form::assign(terminal, x);  // terminals take names too
     EXPECT_EQ(terminal->name(), "x");
+}
+
+// A grammar past the static buffer and past a whole chunk: terminals, a long
+// sequence of them under a name longer than the chunks that come first, and
+// its rendering checked, so that the memory is seen to hold what was put in.
+void build_past_the_static_buffer() {
+    const std::string long_name(100000, 'N');
+    sequence::token_type chain = +"a"sv & +"b"sv;
+    for (int i = 2; i < 1000; ++i) chain = chain & +"c"sv;
+    const sequence::token_access_type named = chain + long_name;
+    const std::string image = named->image();
+    EXPECT_EQ(image.size(), 1999U);
+    EXPECT_EQ(image.substr(0, 7), "a b c c");
+    EXPECT_EQ(named->name(), long_name);
+}
+
+TEST(raw_free_store, releasing_it_gives_back_all_it_took_round_after_round) {
+    raw_form::testing::release_free_store();  // what earlier tests left
+    const long before = blocks_live;
+    build_past_the_static_buffer();
+    const long after_first = blocks_live;
+    ASSERT_GT(after_first, before);  // the heap was reached
+    for (int round = 1; round < 100; ++round) {
+        raw_form::testing::release_free_store();
+        build_past_the_static_buffer();
+    }
+    EXPECT_EQ(blocks_live, after_first);
+    raw_form::testing::release_free_store();
+    EXPECT_EQ(blocks_live, before);
+    // It starts again in the static buffer: a terminal takes nothing more.
+    EXPECT_EQ((+"x"sv)->image(), "x");
+    EXPECT_EQ(blocks_live, before);
+}
+
+TEST(raw_free_store, allocates_aligned_blocks_that_do_not_overlap) {
+    raw_form::testing::release_free_store();
+    struct block_type {
+        std::uintptr_t start;
+        std::size_t size;
+    };
+    std::vector<block_type> blocks;
+    for (const std::size_t alignment : {1U, 2U, 8U, 16U, 64U, 4096U}) {
+        for (const std::size_t size : {1U, 3U, 24U, 5000U, 40000U}) {
+            void* const memory = raw_form::free_store_type::allocate(size, alignment);
+            const auto start = reinterpret_cast<std::uintptr_t>(memory);
+            EXPECT_EQ(start % alignment, 0U) << size << " bytes aligned to " << alignment;
+            std::memset(memory, 0x5a, size);  // the sanitizers see it all written
+            blocks.push_back({start, size});
+        }
+    }
+    std::sort(blocks.begin(), blocks.end(), [](block_type a, block_type b) { return a.start < b.start; });
+    for (std::size_t i = 1; i < blocks.size(); ++i)
+        EXPECT_LE(blocks[i - 1].start + blocks[i - 1].size, blocks[i].start);
+    raw_form::testing::release_free_store();
+}
+
+TEST(raw_free_store, refuses_what_cannot_be_had_and_stays_usable) {
+    raw_form::testing::release_free_store();
+    const long before = blocks_live;
+    constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
+    // Sizes that pass what can be addressed once a chunk's head and the
+    // alignment are added to them: refused before the heap is asked.
+    for (const std::size_t size : {most, most - 8, most - 23}) {
+        EXPECT_THROW((void)raw_form::free_store_type::allocate(size, 16), std::bad_alloc) << size;
+        EXPECT_EQ(blocks_live, before) << size;
+    }
+    // The heap refusing a chunk: the failure comes through, and the free
+    // store takes the next chunk the next time.
+    fail_next_block = true;
+    EXPECT_THROW((void)raw_form::free_store_type::allocate(10000, 8), std::bad_alloc);
+    EXPECT_EQ(blocks_live, before);
+    build_past_the_static_buffer();
+    raw_form::testing::release_free_store();
 }
 
 // A symbol's kind, name and members (by identity), as a table gives them.

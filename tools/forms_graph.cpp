@@ -163,7 +163,7 @@ void draw() {
         body += "  s" + std::to_string(s) + " [shape=box, label=" + quoted(kind + "\n" + symbol.name()) + "];\n";
         if (const raw_form::text_access_type text = symbol.name_text(); !text.is_null()) {
             const std::size_t seen_before = texts.size();
-            const std::size_t t = number_of(texts, text->data());
+            const std::size_t t = number_of(texts, (*text).data());
             if (t == seen_before) body += "  x" + std::to_string(t) + " [shape=note, label=" + quoted(*text) + "];\n";
             body += "  s" + std::to_string(s) + " -> x" + std::to_string(t) + " [style=dotted, label=\"name\"];\n";
         }

@@ -1,0 +1,48 @@
+// The free store that every raw symbol, name text and chain node is
+// allocated from; raw_form.hpp's allocate() and new_text() are its users.
+//
+// It starts in a static buffer and grows by chunks taken from the heap with
+// operator new, each twice the size of the one before. It only grows:
+// nothing in it is released while the program runs, and its chunks go with
+// the process. Taking memory is a bump of a pointer, inline; only what does
+// not fit in the current chunk calls out, to take the next one.
+//
+// One thread only: nothing here is locked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace raw_form {
+
+class free_store_type {
+public:
+    free_store_type() = delete;
+
+    // `size` bytes aligned to `alignment`, a power of two. Raises
+    // std::bad_alloc when the heap has no chunk to give, or when `size` and
+    // `alignment` together pass what can be addressed.
+    static void* allocate(std::size_t size, std::size_t alignment) {
+        const auto room = static_cast<std::size_t>(end_ - next_);
+        const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
+        if (padding > room || size > room - padding) return allocate_in_new_chunk(size, alignment);
+        std::byte* const memory = next_ + padding;
+        next_ = memory + size;
+        return memory;
+    }
+
+    // Gives every chunk back to the heap and starts again in the static
+    // buffer: all that was allocated is gone, and every reference to it
+    // dangles. For hosts that build grammar after grammar in one process,
+    // through raw_form::testing::release_free_store(); the programs never do.
+    static void release() noexcept;
+
+private:
+    static void* allocate_in_new_chunk(std::size_t size, std::size_t alignment);
+
+    // The unused part of the current chunk, or of the static buffer.
+    static std::byte* next_;
+    static std::byte* end_;
+};
+
+}  // namespace raw_form
