@@ -23,23 +23,30 @@ namespace {
 // handler, only the thread that owns the clean-up touches it.
 std::span<const unit_type> running_units;
 std::size_t started_units = 0;
-// The thread that owns the clean-up, known by the address of a mark of its
-// own: the first of main_program once `run` has returned and the handler of
-// a failure. It keeps it, and in the handler the handler's storage, until the
-// process ends.
-constinit thread_local const char thread_mark = 0;
-constinit std::atomic<const char*> owning_thread = nullptr;
-// Whether the owner has begun the report: only the owner reads or sets it.
-bool report_begun = false;
 
-// Makes this thread the owner of the clean-up: true when it was no one's,
-// false when it was this thread's already. Should another thread own it, that
-// thread ends the process, and this one waits for it.
-bool own_clean_up() noexcept {
-    const char* owner = nullptr;
-    if (owning_thread.compare_exchange_strong(owner, &thread_mark)) return true;
-    if (owner == &thread_mark) return false;
-    for (;;) owning_thread.wait(owner);
+// A thread is known by the address of a mark of its own. Each of the two
+// owners below is taken once, by the first thread to get there, and kept
+// until the process ends.
+constinit thread_local const char thread_mark = 0;
+// The clean-up's: main_program's once `run` has returned, or the handler's
+// of a failure before that.
+constinit std::atomic<const char*> cleaning_thread = nullptr;
+// The report's, and the handler's storage with it: the first failure's.
+constinit std::atomic<const char*> reporting_thread = nullptr;
+
+enum class taken_type { now, already, by_another };
+
+// Takes `owner` for this thread, unless a thread has it already.
+taken_type take(std::atomic<const char*>& owner) noexcept {
+    const char* held = nullptr;
+    if (owner.compare_exchange_strong(held, &thread_mark)) return taken_type::now;
+    return held == &thread_mark ? taken_type::already : taken_type::by_another;
+}
+
+// Waits for the process to end, which the owner of `owner` sees to.
+[[noreturn]] void wait_for_the_end(const std::atomic<const char*>& owner) noexcept {
+    const char* const held = owner.load();
+    for (;;) owner.wait(held);
 }
 
 void clean_up_units() noexcept {
@@ -136,16 +143,15 @@ void keep_failure(const raising_type* raising) noexcept {
 }
 
 [[noreturn]] void on_uncaught_failure() noexcept {
-    // Owned already by this thread: either the normal clean-up, where a
-    // unit's clean-up failed and the failure is reported as any other, or the
-    // handler itself, where something failed once the report was begun: the
-    // report as far as it was made, which is the whole of it once the
-    // clean-up has begun.
-    if (!own_clean_up() && report_begun) {
-        write_report(report.name, report.message, report.chain);
-        platform::exit_now(1);
+    switch (take(reporting_thread)) {
+        case taken_type::now: break;
+        // Something failed in this handler once the report was begun: the
+        // report as far as it was made, which is the whole of it once the
+        // clean-up has begun.
+        case taken_type::already: write_report(report.name, report.message, report.chain); platform::exit_now(1);
+        // Another thread reports its failure and ends the process.
+        case taken_type::by_another: wait_for_the_end(reporting_thread);
     }
-    report_begun = true;
 
     const raising_type* const raising = current_raising();
     const std::size_t captured = platform::capture_call_chain(storage.frames);
@@ -154,7 +160,9 @@ void keep_failure(const raising_type* raising) noexcept {
         frames, raising_frame(frames, raising, reinterpret_cast<const void*>(&on_uncaught_failure)), storage.addresses);
     keep_failure(raising);
 
-    clean_up_units();
+    // Unless main_program runs the clean-up on another thread: that thread
+    // may be waiting for this one, so the process ends without the rest of it.
+    if (take(cleaning_thread) != taken_type::by_another) clean_up_units();
     write_report(report.name, report.message, report.chain);
     platform::exit_now(1);
 }
@@ -166,8 +174,8 @@ int main_program(std::span<const unit_type> units, void (*run)()) {
     std::set_terminate(on_uncaught_failure);
     running_units = units;
     started_units = 0;
-    owning_thread = nullptr;
-    report_begun = false;
+    cleaning_thread = nullptr;
+    reporting_thread = nullptr;
     report = {};
 
     for (const unit_type& unit : units) {
@@ -175,9 +183,8 @@ int main_program(std::span<const unit_type> units, void (*run)()) {
         ++started_units;
     }
     run();
-    // The handler of a failure on another thread cleans up nothing from here
-    // on; one that has begun already ends the process.
-    (void)own_clean_up();
+    // A failure's handler that took the clean-up first ends the process.
+    if (take(cleaning_thread) == taken_type::by_another) wait_for_the_end(cleaning_thread);
     clean_up_units();
     return 0;
 }

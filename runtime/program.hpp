@@ -12,14 +12,17 @@
 // with status 1. A failure inside the handler, in a clean-up say, ends the
 // process at once with the same report and status.
 //
-// The clean-up runs once, on one thread, in reverse order: the thread that
-// takes it first owns it until the process ends, main_program's once `run`
-// has returned, or the handler's of the first failure. A unit's clean-up that
-// fails during the normal clean-up is a failure as any other: it is reported
-// after the units left are cleaned up. A failure on another thread while the
-// clean-up is owned cleans nothing up and is not reported: that thread waits
-// until the process ends, with the report under way, or as main_program's
-// caller ends it.
+// The clean-up runs at most once, on one thread, in reverse order: the thread
+// that takes it first owns it until the process ends, main_program's once
+// `run` has returned, or the handler's of a failure before that. A unit's
+// clean-up that fails during the normal clean-up is a failure as any other:
+// it is reported after the units left are cleaned up. The first failure is
+// the one reported, and a failure on another thread while main_program
+// cleans up is reported at once, ending the process with the rest of the
+// clean-up undone, since main_program's thread may be waiting for it (a unit
+// joining a thread, say). A failure after the first waits for the process to
+// end, which the handler of the first sees to; should a clean-up that handler
+// runs wait for the later one's thread, the process waits for ever.
 #pragma once
 
 #include <cstddef>

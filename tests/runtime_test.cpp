@@ -369,43 +369,23 @@ TEST(main_program_death, a_failure_in_the_normal_clean_up_is_reported_after_the_
                 report_of("cleaned third\ncleaned first\n", "runtime::failure_type", "Message: clean-up failed\n"));
 }
 
-// The handler main_program installs, and whether a thread has called it.
-std::terminate_handler program_handler = nullptr;
-std::atomic<bool> handler_reached{false};
-std::atomic<bool> first_cleaned{false};
-
-[[noreturn]] void noting_handler() noexcept {
-    handler_reached = true;
-    handler_reached.notify_all();
-    program_handler();
-    std::abort();
-}
-
-// Units whose later clean-up lets another thread fail and waits until it has
-// reached the handler, and then for a while for the earlier unit's clean-up
-// to run elsewhere.
+// A unit whose clean-up lets another thread fail and then waits for it, as
+// a unit that joins a thread would, but not for ever: should the failure not
+// end the process within ten seconds, it goes on, telling so, and the earlier
+// unit is cleaned up.
 const runtime::unit_type units_with_a_failure_during_the_clean_up[] = {
+    {[] {}, []() noexcept { tell("cleaned first\n"); }},
     {[] {},
      []() noexcept {
-         first_cleaned = true;
-         tell("cleaned first\n");
-     }},
-    {[] { program_handler = std::set_terminate(noting_handler); },
-     []() noexcept {
          std::thread([] { throw runtime::failure_type("failed on another thread"); }).detach();
-         handler_reached.wait(false);
-         for (int i = 0; i < 100 && !first_cleaned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+         std::this_thread::sleep_for(std::chrono::seconds(10));
          tell("cleaned second\n");
      }},
 };
 
-TEST(main_program_death, a_failure_on_another_thread_during_the_normal_clean_up_leaves_it_alone) {
-    EXPECT_EXIT(
-        {
-            run_program(units_with_a_failure_during_the_clean_up, [] {});
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "^cleaned second\ncleaned first\n$");
+TEST(main_program_death, a_failure_on_another_thread_during_the_normal_clean_up_is_reported_at_once) {
+    EXPECT_EXIT(run_program(units_with_a_failure_during_the_clean_up, [] {}), testing::ExitedWithCode(1),
+                report_of("", "runtime::failure_type", "Message: failed on another thread\n"));
 }
 
 // A failure that notes, as raise() copies it into the exception, the failure
