@@ -82,7 +82,9 @@ public:
     }
     std::unique_ptr<token_type> clone() && override { return std::make_unique<Kind>(static_cast<Kind&&>(*this)); }
 
-    const lists::list& list() const noexcept { return list_; }
+    const lists::list& list() const& noexcept { return list_; }
+    // The members of a temporary would go with it.
+    const lists::list& list() const&& = delete;
     // Should the new node not be had, the members are as they were.
     void append(pointers::pointer_type member) { lists::append(list_, member); }
 

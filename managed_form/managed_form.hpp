@@ -61,7 +61,9 @@ public:
     // slice it to its name alone, so it does not compile: clone() copies
     // whole, and a reference to the root kind passes a symbol of any kind.
     // A derived kind's own copies, defaulted or passing their root part as a
-    // token_type, compile.
+    // token_type, compile. What is first bound to a reference to the root
+    // kind is a token_type to the compiler, and copies as one: a composite
+    // given to std::vector<token_type>::push_back is sliced still.
     template <derived_kind_of_token Kind>
     token_type(Kind&&) = delete;  // NOLINT(bugprone-forwarding-reference-overload): deleted, so it only refuses
     template <derived_kind_of_token Kind>

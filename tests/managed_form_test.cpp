@@ -44,6 +44,12 @@ namespace sequence = managed_form::sequence;
 
 std::string image_at(pointer_type pointer) { return element(pointer)->image(); }
 
+// A copy of a composite's members, which outlives the composite.
+template <class Kind>
+lists::list members_of(const Kind& composite) {
+    return composite.list();
+}
+
 // Every test starts with the program's units started: an empty store.
 class managed : public testing::Test {
     runtime::started_units_type units_{managed_form::run::units()};
@@ -205,9 +211,9 @@ TEST_F(managed, sequence_continues_a_stored_sequence_on_its_left) {
 
     const pointer_type choice = (u / v) + "C";
     const pointer_type placeholder = new_pointer(selection::null_selection());
-    EXPECT_EQ((choice & stored).list(), (lists::list{choice, stored}));  // the right one is not looked into
-    EXPECT_EQ((placeholder & w).list(), (lists::list{placeholder, w}));
-    EXPECT_EQ((u & w).list(), (lists::list{u, w}));
+    EXPECT_EQ(members_of(choice & stored), (lists::list{choice, stored}));  // the right one is not looked into
+    EXPECT_EQ(members_of(placeholder & w), (lists::list{placeholder, w}));
+    EXPECT_EQ(members_of(u & w), (lists::list{u, w}));
 }
 
 TEST_F(managed, naming_stores_a_new_symbol_each_time) {
@@ -226,7 +232,7 @@ TEST_F(managed, an_empty_member_handle_fails_when_rendered) {
     const pointer_type a = new_pointer(+"a"sv);
     const selection::token_type value = a / pointer_type();
     expect_failure<pointers::no_element_error_type>([&] { (void)value.image(); }, "Position cursor has no element");
-    EXPECT_EQ((a & pointer_type()).list().size(), 2U);
+    EXPECT_EQ(members_of(a & pointer_type()).size(), 2U);
 }
 
 TEST_F(managed, null_selection_exists_only_while_its_unit_runs) {
@@ -239,9 +245,9 @@ TEST_F(managed, null_selection_exists_only_while_its_unit_runs) {
 TEST_F(managed, alternatives_never_look_through_their_handles) {
     const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
     const pointer_type stored = (a / b) + "AB";
-    EXPECT_EQ((stored / a).list(), (lists::list{stored, a}));  // one member, not merged
-    EXPECT_EQ((pointer_type() / a).list(), (lists::list{pointer_type(), a}));
-    EXPECT_EQ((a / pointer_type()).list(), (lists::list{a, pointer_type()}));
+    EXPECT_EQ(members_of(stored / a), (lists::list{stored, a}));  // one member, not merged
+    EXPECT_EQ(members_of(pointer_type() / a), (lists::list{pointer_type(), a}));
+    EXPECT_EQ(members_of(a / pointer_type()), (lists::list{a, pointer_type()}));
     EXPECT_EQ(pointers::inspection::entries().size(), 3U);
 }
 

@@ -27,6 +27,8 @@ using sequence::operator&;
 void uses(pointer_type a, pointer_type b, [[maybe_unused]] pointer_type c) {
 #if defined(MISUSE_POSITION_IN_A_TEMPORARY_LIST)
     (void)lists::element(lists::first(lists::list{a, b}));
+#elif defined(MISUSE_POSITION_IN_A_TEMPORARY_COMPOSITE)
+    (void)lists::element(lists::first((a & b).list()));
 #elif defined(MISUSE_MANAGED_COMPOSITE_COPIED_INTO_THE_ROOT_KIND)
     const selection::token_type choice = a / b;
     const token_type sliced = choice;
@@ -56,6 +58,8 @@ void uses(pointer_type a, pointer_type b, [[maybe_unused]] pointer_type c) {
     // A position into a list that outlives it.
     const lists::list members{a, b};
     (void)lists::element(lists::first(members));
+    const sequence::token_type sequence = a & b;
+    (void)lists::element(lists::first(sequence.list()));
 #endif
 }
 
