@@ -373,6 +373,22 @@ TEST(managed_values, handles_of_a_released_store_are_refused_wherever_they_are_r
     }
 }
 
+// The next store's first entry is likely where the last one's was: the heap
+// gives back the block freed last. Its handle must not be taken for the old one.
+TEST(managed_values, a_handle_of_a_released_store_equals_no_handle_of_the_next) {
+    pointer_type old_handle;
+    {
+        const runtime::started_units_type units(managed_form::run::units());
+        old_handle = new_pointer(+"a"sv);
+    }
+    const runtime::started_units_type again(managed_form::run::units());
+    const pointer_type new_handle = new_pointer(+"a"sv);
+    const pointer_type copy = old_handle;
+    EXPECT_NE(old_handle, new_handle);
+    EXPECT_EQ(copy, old_handle);
+    EXPECT_NE(old_handle, pointer_type());
+}
+
 // A symbol kind of the test's own, whose copies in the store say when they
 // are destroyed.
 std::vector<int> destroyed;
