@@ -120,7 +120,8 @@ private:
     public:
         members_lent_type(lists::list& owner, lists::list& borrower) noexcept : owner_(owner), borrower_(borrower) {}
         // Right both ways: should storing fail, the borrower holds every
-        // member; once stored, it holds none, all moved into the store.
+        // member; once stored, it holds what moving them into the store left,
+        // and the owner is a value used up either way.
         ~members_lent_type() { owner_ = std::move(borrower_); }
         members_lent_type(const members_lent_type&) = delete;
         members_lent_type& operator=(const members_lent_type&) = delete;

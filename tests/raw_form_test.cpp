@@ -33,8 +33,9 @@
 #include "testing/raw_form-testing.hpp"
 
 namespace {
-long blocks_live = 0;          // taken from the heap and not yet given back
-bool fail_next_block = false;  // the next block is refused instead
+long blocks_live = 0;             // taken from the heap and not yet given back
+bool fail_next_block = false;     // the next block is refused instead
+std::size_t last_block_size = 0;  // the size of the block taken last
 
 // These are allocation functions: they own what malloc gives.
 // NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
@@ -43,6 +44,7 @@ void* take(std::size_t size) {
     void* memory = std::malloc(size == 0 ? 1 : size);
     if (memory == nullptr) throw std::bad_alloc();
     ++blocks_live;
+    last_block_size = size;
     return memory;
 }
 
@@ -355,6 +357,19 @@ TEST(raw_free_store, releasing_it_gives_back_all_it_took_round_after_round) {
     // It starts again in the static buffer: a terminal takes nothing more.
     EXPECT_EQ((+"x"sv)->image(), "x");
     EXPECT_EQ(blocks_live, before);
+}
+
+TEST(raw_free_store, takes_chunks_each_twice_the_one_before) {
+    raw_form::testing::release_free_store();
+    std::vector<std::size_t> chunks;
+    chunks.reserve(5);  // no block of its own taken meanwhile
+    while (chunks.size() < 5) {
+        const long before = blocks_live;
+        (void)raw_form::free_store_type::allocate(64, 8);
+        if (blocks_live != before) chunks.push_back(last_block_size);
+    }
+    for (std::size_t i = 1; i < chunks.size(); ++i) EXPECT_EQ(chunks[i], 2 * chunks[i - 1]) << "chunk " << i;
+    raw_form::testing::release_free_store();
 }
 
 TEST(raw_free_store, allocates_aligned_blocks_that_do_not_overlap) {

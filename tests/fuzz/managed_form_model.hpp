@@ -117,6 +117,20 @@ public:
         }
     }
 
+    // The store as check_store() checks it, and every value held, rendered
+    // and checked against the model: what a host that checks after every
+    // step calls.
+    void check_everything() const {
+        check_store();
+        for (const value_slot_type& slot : values_) {
+            if (const auto* choice = std::get_if<selection::token_type>(&slot.value)) {
+                check_rendering(*choice, slot.model);
+            } else if (const auto* sequence = std::get_if<sequence::token_type>(&slot.value)) {
+                check_rendering(*sequence, slot.model);
+            }
+        }
+    }
+
     // The store, entry by entry, must be the model's.
     void check_store() const {
         const std::vector<pointer_type> entries = pointers::inspection::entries();

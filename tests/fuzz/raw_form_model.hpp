@@ -128,6 +128,17 @@ public:
         slots_.push_back({});  // slot 0 is the null reference
     }
 
+    // Every symbol and every value held, rendered and checked against the
+    // model: what a host that checks after every step calls.
+    void check_everything() const {
+        for (const slot_type& slot : slots_) {
+            if (slot.number != null_symbol) check_rendering(*slot.ref, model_[static_cast<std::size_t>(slot.number)]);
+        }
+        for (const value_slot_type& slot : values_) {
+            if (const raw_form::token_type* symbol = symbol_in(slot.value)) check_rendering(*symbol, slot.model);
+        }
+    }
+
     void step(Input& in) {
         switch (in.below(11)) {
             case 0: make_terminal(in); break;

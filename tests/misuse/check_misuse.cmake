@@ -3,7 +3,8 @@
 # none, which must compile. The compiler's words differ: each case names
 # what g++ and clang both say.
 #
-# With README, also that it has a row for each case.
+# With README, also that its table of misuses has a row for each case, in
+# their order, and no other.
 #
 #   cmake -DCXX=compiler "-DFLAGS=flag|flag|..." -DSOURCE=misuse.cpp
 #         -DINCLUDE=include-root [-DREADME=README.md] -P check_misuse.cmake
@@ -48,15 +49,29 @@ if(NOT status EQUAL 0)
 endif()
 
 if(README)
-  file(READ "${README}" readme)
-  foreach(case IN LISTS cases)
-    string(REGEX REPLACE "\\|.*" "" name "${case}")
-    string(FIND "${readme}" "| `${name}` |" at)
-    if(at EQUAL -1)
-      message("${name}: no row in ${README}")
-      list(APPEND failed ${name})
+  # The names in the first column of the README's table, in order.
+  file(STRINGS "${README}" lines)
+  set(rows "")
+  set(in_table OFF)
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "| case | misuse | refused because |")
+      set(in_table ON)
+    elseif(in_table AND line MATCHES "^\\| `([A-Z_]+)` \\|")
+      list(APPEND rows ${CMAKE_MATCH_1})
+    elseif(in_table AND NOT line MATCHES "^\\|")
+      break()
     endif()
   endforeach()
+  set(names "")
+  foreach(case IN LISTS cases)
+    string(FIND "${case}" "|" bar)
+    string(SUBSTRING "${case}" 0 ${bar} name)
+    list(APPEND names ${name})
+  endforeach()
+  if(NOT rows STREQUAL names)
+    message("${README}'s table of misuses has the rows ${rows}, not the cases ${names}")
+    list(APPEND failed README)
+  endif()
 endif()
 
 if(failed)

@@ -10,15 +10,16 @@
 //                                     checked, printed as a Markdown table,
 //                                     and found in README when it is given
 //
-// A run of K steps checks every shorter run on its way, as its prefix. Each
-// mode prints what it checked; a finding ends it with the path of choices
-// that reproduces it.
+// A model's run is checked as it goes and, at its end, everything it holds:
+// as some of a model's operations change nothing, the state after every
+// shorter run is the end of some run of K steps. The forms side by side are
+// compared after every step. Each mode prints what it checked; a finding
+// ends it with the path of choices that reproduces it.
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -65,6 +66,7 @@ void raw_form_run(std::size_t depth) {
     {
         fuzz::raw_form_model::harness_type<small_scope::choices_type> harness(2);
         for (std::size_t i = 0; i < depth; ++i) harness.step(choices);
+        harness.check_everything();
     }
     raw_form::testing::release_free_store();
 }
@@ -72,10 +74,8 @@ void raw_form_run(std::size_t depth) {
 void managed_form_run(std::size_t depth) {
     const runtime::started_units_type units(managed_form::run::units());
     fuzz::managed_form_model::harness_type<small_scope::choices_type> harness(2);
-    for (std::size_t i = 0; i < depth; ++i) {
-        harness.step(choices);
-        harness.check_store();
-    }
+    for (std::size_t i = 0; i < depth; ++i) harness.step(choices);
+    harness.check_everything();
 }
 
 void across_forms_run(std::size_t depth) {
@@ -161,7 +161,8 @@ const difference_type differences[] = {
          const sequence::token_type by_reference = s & c;
          const sequence::token_type by_value = *s & c;
          return in_quotes(by_reference.image()) + " named " + by_reference.name() + "; `*s & c` " +
-                in_quotes(by_value.image()) + " named " + by_value.name() + ", and `s` is then " + in_quotes(s->image());
+                in_quotes(by_value.image()) + " named " + by_value.name() + ", and `s` is then " +
+                in_quotes(s->image());
      },
      R"("S c" named <null>; `*s & c` "a b c" named S, and `s` is then "a b c")",
      [] {
@@ -240,6 +241,21 @@ const difference_type differences[] = {
      R"(the placeholder is then "a b")"},
 };
 
+// The table of `readme` that starts with the line `header`: that line and
+// the lines of the table after it, each with its line feed.
+std::string readme_table(const char* readme, const std::string& header) {
+    std::ifstream in(readme);
+    std::string table;
+    bool in_table = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!in_table && line + "\n" != header) continue;
+        if (line.empty() || line[0] != '|') break;
+        in_table = true;
+        table += line + "\n";
+    }
+    return table;
+}
+
 // Checks every difference and prints the table; with `readme`, also that
 // it holds the table, line for line.
 int check_differences(const char* readme) {
@@ -258,14 +274,9 @@ int check_differences(const char* readme) {
         table += "| " + std::string(difference.what) + " | " + raw + " | " + managed + " |\n";
     }
     std::fputs(table.c_str(), stdout);
-    if (readme != nullptr) {
-        std::ifstream in(readme);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (text.str().find(table) == std::string::npos) {
-            std::fprintf(stderr, "%s does not show this table of differences, line for line\n", readme);
-            status = 1;
-        }
+    if (readme != nullptr && readme_table(readme, table.substr(0, table.find('\n') + 1)) != table) {
+        std::fprintf(stderr, "%s does not show this table of differences, line for line and no more\n", readme);
+        status = 1;
     }
     return status;
 }
@@ -287,11 +298,14 @@ int main(int argc, char** argv) {
     };
     for (const auto& check : checks) {
         if (mode != check.mode || argc != 3) continue;
-        const std::size_t depth = std::strtoul(argv[2], nullptr, 10);
+        char* end = nullptr;
+        const std::size_t depth = std::strtoul(argv[2], &end, 10);
+        if (depth == 0 || *end != '\0') break;
         const std::size_t runs = every_run(check.one_run, depth);
-        std::printf("%s: k = %zu, %zu sequences of k operations (and every shorter one) checked against %s\n",
-                    std::string(check.mode).c_str(), depth, runs, check.against);
-        return runs > 0 ? 0 : 1;
+        std::printf(
+            "%s: k = %zu, %zu runs of k operations, every choice of operation and operands, checked against %s\n",
+            std::string(check.mode).c_str(), depth, runs, check.against);
+        return 0;
     }
     std::fputs("usage: small_scope_check raw_form|managed_form|across_forms K, or differences [README]\n", stderr);
     return 2;
