@@ -346,7 +346,7 @@ private:
     // handle held so far is one of a released store.
     void start_again() {
         const std::span<const runtime::unit_type> units = managed_form::run::units();
-        for (auto unit = units.rbegin(); unit != units.rend(); ++unit) unit->clean_up();
+        for (std::size_t i = units.size(); i-- > 0;) units[i].clean_up();
         for (const runtime::unit_type& unit : units) unit.start_up();
         const auto released = [](int& entry) {
             if (entry >= 0) entry = released_entry;

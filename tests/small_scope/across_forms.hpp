@@ -96,15 +96,15 @@ private:
         const symbol_type left = pick_symbol(in);
         const symbol_type right = pick_symbol(in);
         const bool alternatives = in.below(2) == 0;
-        value_type& target = pick_value(in);
+        const std::size_t target = in.below(values_.size());
         if (alternatives) {
             using raw::selection::operator/;
             using managed::selection::operator/;
-            target = {left.raw / right.raw, left.managed / right.managed};
+            values_[target] = {left.raw / right.raw, left.managed / right.managed};
         } else if (left.kind != kind_type::sequence) {
             using raw::sequence::operator&;
             using managed::sequence::operator&;
-            target = {left.raw & right.raw, left.managed & right.managed};
+            values_[target] = {left.raw & right.raw, left.managed & right.managed};
         }
     }
 

@@ -25,7 +25,7 @@ public:
     // The next choice, below `bound`, which must not be 0.
     std::size_t below(std::size_t bound) {
         if (at_ == path_.size()) path_.push_back({0, bound});
-        choice_type& choice = path_[at_++];
+        const choice_type& choice = path_[at_++];
         if (choice.bound != bound) {
             std::fputs("small scope: a run asked other choices than the run before it\n", stderr);
             std::abort();

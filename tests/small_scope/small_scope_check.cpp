@@ -271,7 +271,13 @@ int check_differences(const char* readme) {
                          std::string(want).c_str());
             status = 1;
         }
-        table += "| " + std::string(difference.what) + " | " + raw + " | " + managed + " |\n";
+        table.append("| ")
+            .append(difference.what)
+            .append(" | ")
+            .append(raw)
+            .append(" | ")
+            .append(managed)
+            .append(" |\n");
     }
     std::fputs(table.c_str(), stdout);
     if (readme != nullptr && readme_table(readme, table.substr(0, table.find('\n') + 1)) != table) {
