@@ -49,10 +49,9 @@ private:
 // returns and keeps a record of where it was called until the process ends.
 // What it cannot see: a throw inside a shared C++ run-time (its calls to
 // throw are not wrapped), nor std::rethrow_exception (it does not go through
-// the rethrow call). Nor a
-// failure that a noexcept function stops: the exception has left the raising
-// call by the time the program ends, and only the address where the record
-// stood is left (last_raising_address()). With g++ that call is still on the
+// the rethrow call). Nor a failure that a noexcept function stops: the
+// exception has left the raising call by the time the program ends, and only
+// the address where the record stood is left (last_raising_address()). With g++ that call is still on the
 // stack then, unless the raising function has something to clean up (a local
 // with a destructor; any function, under ThreadSanitizer): its clean-up runs
 // first and unwinds the call. clang's noexcept function catches the failure

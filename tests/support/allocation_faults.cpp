@@ -18,9 +18,9 @@
 // An in-process test makes allocations fail through fail_next_allocations()
 // (allocation_faults.hpp), and sees what free was given last. Memory comes
 // from a fixed arena and is never reused: a test run makes a few thousand
-// allocations at most. Like some C
-// libraries, aligned_alloc and posix_memalign refuse an alignment below a
-// pointer's size or not a power of two.
+// allocations at most. Like some C libraries, aligned_alloc and
+// posix_memalign refuse an alignment below a pointer's size or not a power
+// of two.
 #include <array>
 #include <cerrno>
 #include <cstddef>
