@@ -4,7 +4,7 @@
 # checks in Debug builds, and the sanitizers when GRAMMAR_FORMS_SANITIZE
 # names some. Executables are position-dependent, whatever a project above
 # asks of its own targets: traceback addresses map directly with addr2line.
-function(project_options target)
+function(grammar_forms_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_property(TARGET ${target} PROPERTY CXX_EXTENSIONS OFF)
   get_target_property(type ${target} TYPE)
@@ -24,4 +24,13 @@ function(project_options target)
     target_compile_definitions(${target} PRIVATE _GLIBCXX_ASSERTIONS)
     target_link_options(${target} PRIVATE -fsanitize=${GRAMMAR_FORMS_SANITIZE})
   endif()
+endfunction()
+
+# Every target of the project is named grammar_forms_<name>, so that none
+# collides with a target of a project above; an executable is still built
+# as <name>, and a library as libgrammar_forms_<name>.
+function(grammar_forms_add_executable name)
+  add_executable(grammar_forms_${name} ${ARGN})
+  set_property(TARGET grammar_forms_${name} PROPERTY OUTPUT_NAME ${name})
+  grammar_forms_options(grammar_forms_${name})
 endfunction()

@@ -18,21 +18,30 @@ if(GRAMMAR_FORMS_STATIC)
     message(STATUS "The toolchain cannot link statically: the programs are linked dynamically")
   endif()
 endif()
-function(grammar_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "UNITS")
-  add_library(${name} STATIC ${arg_UNITS})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC runtime)
-  project_options(${name})
-  grammar_program_executable(${name}-run ${name})
+function(grammar_forms_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "UNITS;HEADERS")
+  set(library grammar_forms_${name})
+  add_library(${library} STATIC ${arg_UNITS})
+  add_library(grammar_forms::${name} ALIAS ${library})
+  set_property(TARGET ${library} PROPERTY EXPORT_NAME ${name})
+  # The public headers, under include/ beside the sources: what a consumer
+  # sees, in the build tree and installed. The sources also reach the
+  # project's internal headers (runtime/platform.hpp, say) from its root.
+  target_sources(${library} PUBLIC FILE_SET HEADERS BASE_DIRS include FILES ${arg_HEADERS})
+  target_include_directories(${library} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${library} PUBLIC grammar_forms_runtime)
+  grammar_forms_options(${library})
+  grammar_forms_program_executable(${name}-run ${name})
 endfunction()
 
 # An executable of the program `form` from its main.cpp and any further
-# sources given: the program itself, or a test build of it.
-function(grammar_program_executable target form)
-  add_executable(${target} ${PROJECT_SOURCE_DIR}/${form}/main.cpp ${ARGN})
-  target_link_libraries(${target} PRIVATE ${form} runtime_allocation runtime_throw_hooks)
-  project_options(${target})
+# sources given, as the target grammar_forms_<name>: the program itself, or
+# a test build of it.
+function(grammar_forms_program_executable name form)
+  set(target grammar_forms_${name})
+  grammar_forms_add_executable(${name} ${PROJECT_SOURCE_DIR}/${form}/main.cpp ${ARGN})
+  target_link_libraries(${target} PRIVATE grammar_forms_${form} grammar_forms_runtime_allocation
+                                          grammar_forms_runtime_throw_hooks)
   # main keeps a frame of its own, so a traceback ends at it.
   target_compile_options(${target} PRIVATE -fno-optimize-sibling-calls)
   if(GRAMMAR_FORMS_LINK_STATIC)
@@ -40,7 +49,7 @@ function(grammar_program_executable target form)
     set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE)
     target_link_options(${target} PRIVATE -static)
     if(NOT WIN32)
-      target_link_libraries(${target} PRIVATE runtime_unwind_tables)
+      target_link_libraries(${target} PRIVATE grammar_forms_runtime_unwind_tables)
     endif()
   endif()
   if(WIN32)

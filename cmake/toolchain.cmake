@@ -20,7 +20,7 @@ set(grammar_forms_toolchains
 
 # Stops the configuration, saying why and what is supported. A failed probe
 # is forgotten, so that the next configuration probes again.
-function(toolchain_unsupported reason probe)
+function(grammar_forms_toolchain_unsupported reason probe)
   if(probe)
     unset(${probe} CACHE)
   endif()
@@ -28,7 +28,7 @@ function(toolchain_unsupported reason probe)
 endfunction()
 
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
-  toolchain_unsupported("the C++ compiler ${CMAKE_CXX_COMPILER} has compiler id '${CMAKE_CXX_COMPILER_ID}'" "")
+  grammar_forms_toolchain_unsupported("the C++ compiler ${CMAKE_CXX_COMPILER} has compiler id '${CMAKE_CXX_COMPILER_ID}'" "")
 endif()
 
 # The probes say themselves whether they link, whatever a toolchain file
@@ -43,7 +43,7 @@ if(WIN32)
     #endif
     int probe() { return 0; }" GRAMMAR_FORMS_TARGETS_X86_64)
   if(NOT GRAMMAR_FORMS_TARGETS_X86_64)
-    toolchain_unsupported("${CMAKE_CXX_COMPILER} does not build for x86_64 Windows" GRAMMAR_FORMS_TARGETS_X86_64)
+    grammar_forms_toolchain_unsupported("${CMAKE_CXX_COMPILER} does not build for x86_64 Windows" GRAMMAR_FORMS_TARGETS_X86_64)
   endif()
 endif()
 
@@ -57,6 +57,6 @@ check_cxx_source_compiles("extern \"C\" int probe_target();
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE ${try_compile_target_type})
 if(NOT GRAMMAR_FORMS_LINKER_WRAPS)
-  toolchain_unsupported("the linker that ${CMAKE_CXX_COMPILER} calls does not link a call through --wrap"
+  grammar_forms_toolchain_unsupported("the linker that ${CMAKE_CXX_COMPILER} calls does not link a call through --wrap"
                         GRAMMAR_FORMS_LINKER_WRAPS)
 endif()

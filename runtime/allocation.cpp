@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "failure.hpp"
+#include "runtime/failure.hpp"
 #include "platform.hpp"
 
 // These are the allocation functions: they own what malloc gives.

@@ -1,4 +1,4 @@
-#include "failure.hpp"
+#include "runtime/failure.hpp"
 
 #include <algorithm>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "output.hpp"
+#include "runtime/output.hpp"
 
 #include <string>
 
-#include "failure.hpp"
+#include "runtime/failure.hpp"
 #include "platform.hpp"
 
 namespace runtime {

@@ -1,4 +1,4 @@
-#include "program.hpp"
+#include "runtime/program.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include <cxxabi.h>
 
-#include "failure.hpp"
+#include "runtime/failure.hpp"
 #include "platform.hpp"
 #include "report.hpp"
 

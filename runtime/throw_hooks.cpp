@@ -8,7 +8,7 @@
 #include <exception>
 #include <typeinfo>
 
-#include "failure.hpp"
+#include "runtime/failure.hpp"
 
 // NOLINTBEGIN(bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, readability-identifier-naming)
 extern "C" {

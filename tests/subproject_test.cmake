@@ -1,10 +1,16 @@
 # The project added to another with add_subdirectory (subproject/), as the
-# top-level CMakeLists.txt promises: a parent's build makes the programs and
-# their libraries alone, without the tests, the benchmark program or the
-# tools; the programs build as C++20 although the parent asks for C++17,
-# stay position-dependent although it asks for position-independent code,
-# land in the project's own build folder, not in the parent's bin/, and
-# write the listing.
+# top-level CMakeLists.txt promises: a parent with a target named runtime
+# and a function named project_options of its own configures, and its own
+# program, built with its own function and linking its own runtime and
+# grammar_forms::raw_form, writes the listing; a parent's build makes the
+# programs and their libraries alone, without the tests, the benchmark
+# program or the tools, and no install rules; the programs build as C++20
+# although the parent asks for C++17, stay position-dependent although it
+# asks for position-independent code, land in the project's own build
+# folder, not in the parent's bin/, and write the listing. Also: with the
+# tests and the benchmark program asked for, every target the project
+# defines, and every function or macro its configuration defines, has the
+# project's prefix.
 #
 #   cmake -DSOURCE=<project source> -DWORK=<folder> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
@@ -23,8 +29,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the parent project did not configure:\n${log}")
 endif()
 
-load_cache("${WORK}" READ_WITH_PREFIX cache_ GRAMMAR_FORMS_TESTS GRAMMAR_FORMS_BENCHMARKS)
-foreach(option GRAMMAR_FORMS_TESTS GRAMMAR_FORMS_BENCHMARKS)
+load_cache("${WORK}" READ_WITH_PREFIX cache_ GRAMMAR_FORMS_TESTS GRAMMAR_FORMS_BENCHMARKS GRAMMAR_FORMS_INSTALL)
+foreach(option GRAMMAR_FORMS_TESTS GRAMMAR_FORMS_BENCHMARKS GRAMMAR_FORMS_INSTALL)
   if(cache_${option})
     message(SEND_ERROR "${option} is '${cache_${option}}' in a parent project, not OFF")
   endif()
@@ -39,8 +45,8 @@ endif()
 file(GLOB_RECURSE built RELATIVE "${WORK}/grammar_forms" "${WORK}/grammar_forms/*")
 list(FILTER built EXCLUDE REGEX "(^|/)CMakeFiles/|(^|/)Makefile$|\\.cmake$")
 list(SORT built)
-set(expected managed_form/libmanaged_form.a managed_form/managed_form-run raw_form/libraw_form.a
-    raw_form/raw_form-run runtime/libruntime.a)
+set(expected managed_form/libgrammar_forms_managed_form.a managed_form/managed_form-run
+    raw_form/libgrammar_forms_raw_form.a raw_form/raw_form-run runtime/libgrammar_forms_runtime.a)
 if(NOT built STREQUAL expected)
   string(REPLACE ";" " " built "${built}")
   message(SEND_ERROR "a parent project's build made: ${built}")
@@ -68,3 +74,58 @@ foreach(program raw_form-run managed_form-run)
     message(SEND_ERROR "${program} ended with '${status}' and wrote:\n${out}")
   endif()
 endforeach()
+
+execute_process(COMMAND "${WORK}/parent_program" OUTPUT_VARIABLE out RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT out STREQUAL listing)
+  message(SEND_ERROR "the parent's own program ended with '${status}' and wrote:\n${out}")
+endif()
+
+# Every target, with the tests and the benchmark program too: configured
+# only, and read through CMake's file API.
+set(all "${WORK}-all")
+file(REMOVE_RECURSE "${all}")
+file(WRITE "${all}/.cmake/api/v1/query/codemodel-v2" "")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}/subproject" -B "${all}" -G "${GENERATOR}"
+          -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+          "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DGRAMMAR_FORMS_SOURCE=${SOURCE}"
+          -DGRAMMAR_FORMS_TESTS=ON -DGRAMMAR_FORMS_BENCHMARKS=ON -DGRAMMAR_FORMS_INSTALL=ON
+  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the parent project did not configure with the tests:\n${log}")
+endif()
+file(GLOB index "${all}/.cmake/api/v1/reply/index-*.json")
+file(READ "${index}" index)
+string(JSON codemodel GET "${index}" reply codemodel-v2 jsonFile)
+file(READ "${all}/.cmake/api/v1/reply/${codemodel}" codemodel)
+string(JSON targets LENGTH "${codemodel}" configurations 0 targets)
+set(unprefixed "")
+math(EXPR last "${targets} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${codemodel}" configurations 0 targets ${i} name)
+  if(NOT name MATCHES "^grammar_forms_" AND NOT name MATCHES "^(runtime|parent_program)$")
+    list(APPEND unprefixed ${name})
+  endif()
+endforeach()
+if(targets LESS 20 OR unprefixed)
+  message(SEND_ERROR "of ${targets} targets, these lack the prefix grammar_forms_: ${unprefixed}")
+endif()
+
+# Every function and macro of the configuration; the scripts run with -P
+# (tests/*.cmake, tests/support/*.cmake) are not part of it.
+file(GLOB_RECURSE configuration "${SOURCE}/CMakeLists.txt" "${SOURCE}/cmake/*.cmake")
+list(FILTER configuration EXCLUDE REGEX "^${SOURCE}/(build/|tests/(subproject|package)/)")
+set(defined "")
+foreach(file IN LISTS configuration)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*(function|macro)[ \t]*\\(")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*(function|macro)[ \t]*\\([ \t]*([A-Za-z0-9_]+).*" "\\2" name "${line}")
+    list(APPEND defined ${name})
+    if(NOT name MATCHES "^grammar_forms_")
+      message(SEND_ERROR "${file} defines ${name}, without the prefix grammar_forms_")
+    endif()
+  endforeach()
+endforeach()
+if(NOT "grammar_forms_options" IN_LIST defined)
+  message(SEND_ERROR "no function definition found, not even grammar_forms_options: ${defined}")
+endif()

@@ -7,7 +7,7 @@
 # their order, and no other.
 #
 #   cmake -DCXX=compiler "-DFLAGS=flag|flag|..." -DSOURCE=misuse.cpp
-#         -DINCLUDE=include-root [-DREADME=README.md] -P check_misuse.cmake
+#         "-DINCLUDE=folder|folder|..." [-DREADME=README.md] -P check_misuse.cmake
 set(cases
   "POSITION_IN_A_TEMPORARY_LIST|deleted"
   "POSITION_IN_A_TEMPORARY_COMPOSITE|deleted"
@@ -22,7 +22,9 @@ set(cases
   "RAW_REFERENCE_TO_A_VALUE|conversion")
 
 string(REPLACE "|" ";" flags "${FLAGS}")
-set(compile ${CXX} ${flags} -std=c++20 -fsyntax-only -I${INCLUDE} ${SOURCE})
+string(REPLACE "|" ";" include "${INCLUDE}")
+list(TRANSFORM include PREPEND -I)
+set(compile ${CXX} ${flags} -std=c++20 -fsyntax-only ${include} ${SOURCE})
 
 set(failed "")
 foreach(case IN LISTS cases)

@@ -28,7 +28,7 @@
 #include <cstddef>
 #include <span>
 
-#include "failure.hpp"
+#include "runtime/failure.hpp"
 
 namespace runtime {
 

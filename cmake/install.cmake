@@ -1,0 +1,36 @@
+# What `cmake --install` puts under the prefix: the unit libraries and the
+# run-time's (lib/), their public headers (include/), the two programs
+# (bin/), and the package that find_package(grammar_forms) reads
+# (lib/cmake/grammar_forms/): the targets as grammar_forms::<name>, the
+# same names a project that adds this one with add_subdirectory links.
+#
+# Every path in the package is relative to where it is found, so an
+# installed tree can be moved. The version file accepts any 1.x for a
+# request of 1.y with x >= y (SameMajorVersion), built for the same pointer
+# size.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(grammar_forms_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/grammar_forms)
+
+# The run-time's object libraries go too, for a program of one's own made
+# as the two programs are (cmake/program.cmake).
+install(TARGETS grammar_forms_runtime grammar_forms_raw_form grammar_forms_managed_form
+                grammar_forms_runtime_throw_hooks grammar_forms_runtime_allocation
+                grammar_forms_runtime_unwind_tables
+        EXPORT grammar_forms_targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/grammar_forms
+        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS grammar_forms_raw_form-run grammar_forms_managed_form-run
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(EXPORT grammar_forms_targets NAMESPACE grammar_forms:: FILE grammar_forms-targets.cmake
+        DESTINATION ${grammar_forms_package_dir})
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/grammar_forms-config.cmake.in
+                              ${PROJECT_BINARY_DIR}/grammar_forms-config.cmake
+                              INSTALL_DESTINATION ${grammar_forms_package_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/grammar_forms-config-version.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/grammar_forms-config.cmake ${PROJECT_BINARY_DIR}/grammar_forms-config-version.cmake
+        DESTINATION ${grammar_forms_package_dir})

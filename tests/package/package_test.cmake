@@ -1,0 +1,104 @@
+# The project as a package that another project finds: installed from this
+# build into a fresh prefix, it holds the public headers, libraries,
+# programs and package files alone; the installed programs write the
+# listing; and the consumer project (consumer/) finds it with find_package,
+# builds a program of its own on grammar_forms::managed_form and writes
+# that program's grammar. With RELOCATED, the installed tree is first moved
+# elsewhere and the prefix it was installed into removed: nothing in the
+# package may lead back there.
+#
+#   cmake -DBUILD=<this build> -DWORK=<folder> -DGENERATOR=<generator>
+#         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
+#         [-DRELOCATED=ON] -P package_test.cmake
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../support/listing.cmake")
+
+file(REMOVE_RECURSE "${WORK}")
+set(prefix "${WORK}/installed")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}"
+                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install did not install:\n${log}")
+endif()
+
+load_cache("${BUILD}" READ_WITH_PREFIX cache_ CMAKE_BUILD_TYPE)
+string(TOLOWER "${cache_CMAKE_BUILD_TYPE}" config)
+set(expected
+    bin/managed_form-run
+    bin/raw_form-run
+    include/managed_form/managed_form-lists.hpp
+    include/managed_form/managed_form-pointers.hpp
+    include/managed_form/managed_form-run.hpp
+    include/managed_form/managed_form-selection.hpp
+    include/managed_form/managed_form-sequence.hpp
+    include/managed_form/managed_form.hpp
+    include/raw_form/raw_form-free_store.hpp
+    include/raw_form/raw_form-lists.hpp
+    include/raw_form/raw_form-run.hpp
+    include/raw_form/raw_form-selection.hpp
+    include/raw_form/raw_form-sequence.hpp
+    include/raw_form/raw_form.hpp
+    include/runtime/failure.hpp
+    include/runtime/output.hpp
+    include/runtime/program.hpp
+    lib/cmake/grammar_forms/grammar_forms-config-version.cmake
+    lib/cmake/grammar_forms/grammar_forms-config.cmake
+    lib/cmake/grammar_forms/grammar_forms-targets-${config}.cmake
+    lib/cmake/grammar_forms/grammar_forms-targets.cmake
+    lib/grammar_forms/objects-${cache_CMAKE_BUILD_TYPE}/grammar_forms_runtime_allocation/allocation.cpp.o
+    lib/grammar_forms/objects-${cache_CMAKE_BUILD_TYPE}/grammar_forms_runtime_throw_hooks/throw_hooks.cpp.o
+    lib/grammar_forms/objects-${cache_CMAKE_BUILD_TYPE}/grammar_forms_runtime_unwind_tables/unwind_tables.cpp.o
+    lib/libgrammar_forms_managed_form.a
+    lib/libgrammar_forms_raw_form.a
+    lib/libgrammar_forms_runtime.a)
+file(GLOB_RECURSE installed RELATIVE "${prefix}" "${prefix}/*")
+list(SORT installed)
+if(NOT installed STREQUAL expected)
+  set(extra ${installed})
+  list(REMOVE_ITEM extra ${expected})
+  set(missing ${expected})
+  list(REMOVE_ITEM missing ${installed})
+  string(REPLACE ";" " " extra "${extra}")
+  string(REPLACE ";" " " missing "${missing}")
+  message(SEND_ERROR "cmake --install put more or less than it should: more: ${extra}; missing: ${missing}")
+endif()
+
+if(RELOCATED)
+  file(COPY "${prefix}/" DESTINATION "${WORK}/moved")
+  file(REMOVE_RECURSE "${prefix}")
+  set(prefix "${WORK}/moved")
+endif()
+
+read_expected_listing("${CMAKE_CURRENT_LIST_DIR}/../support/listing.hpp" listing)
+foreach(program raw_form-run managed_form-run)
+  execute_process(COMMAND "${prefix}/bin/${program}" OUTPUT_VARIABLE out RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL listing)
+    message(SEND_ERROR "the installed ${program} ended with '${status}' and wrote:\n${out}")
+  endif()
+endforeach()
+
+set(consumer "${WORK}/consumer")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}/consumer" -B "${consumer}" -G "${GENERATOR}"
+          -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "-DCMAKE_CXX_COMPILER=${CXX}"
+          "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
+          "-DCMAKE_PREFIX_PATH=${prefix}"
+  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the consumer did not configure:\n${log}")
+endif()
+load_cache("${consumer}" READ_WITH_PREFIX cache_ grammar_forms_DIR)
+if(NOT cache_grammar_forms_DIR STREQUAL "${prefix}/lib/cmake/grammar_forms")
+  message(SEND_ERROR "the consumer found the package at '${cache_grammar_forms_DIR}', not under ${prefix}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${consumer}"
+                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the consumer did not build:\n${log}")
+endif()
+
+execute_process(COMMAND "${consumer}/lists" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+set(expected_out "List := item , List | item\n")
+if(NOT status EQUAL 0 OR NOT out STREQUAL expected_out OR NOT err STREQUAL "")
+  message(SEND_ERROR "the consumer ended with '${status}', wrote:\n${out}\nand to standard error:\n${err}")
+endif()
