@@ -13,14 +13,9 @@ include(CMakePackageConfigHelpers)
 
 set(grammar_forms_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/grammar_forms)
 
-# The run-time's object libraries go too, for a program of one's own made
-# as the two programs are (cmake/program.cmake).
 install(TARGETS grammar_forms_runtime grammar_forms_raw_form grammar_forms_managed_form
-                grammar_forms_runtime_throw_hooks grammar_forms_runtime_allocation
-                grammar_forms_runtime_unwind_tables
         EXPORT grammar_forms_targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/grammar_forms
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS grammar_forms_raw_form-run grammar_forms_managed_form-run
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -3,13 +3,14 @@
 # programs and package files alone; the installed programs write the
 # listing; and the consumer project (consumer/) finds it with find_package,
 # builds a program of its own on grammar_forms::managed_form and writes
-# that program's grammar. With RELOCATED, the installed tree is first moved
+# that program's grammar, and the README shows that program as it is. With
+# RELOCATED, the installed tree is first moved
 # elsewhere and the prefix it was installed into removed: nothing in the
 # package may lead back there.
 #
 #   cmake -DBUILD=<this build> -DWORK=<folder> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
-#         [-DRELOCATED=ON] -P package_test.cmake
+#         -DREADME=<README.md> [-DRELOCATED=ON] -P package_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../support/listing.cmake")
 
@@ -45,9 +46,6 @@ set(expected
     lib/cmake/grammar_forms/grammar_forms-config.cmake
     lib/cmake/grammar_forms/grammar_forms-targets-${config}.cmake
     lib/cmake/grammar_forms/grammar_forms-targets.cmake
-    lib/grammar_forms/objects-${cache_CMAKE_BUILD_TYPE}/grammar_forms_runtime_allocation/allocation.cpp.o
-    lib/grammar_forms/objects-${cache_CMAKE_BUILD_TYPE}/grammar_forms_runtime_throw_hooks/throw_hooks.cpp.o
-    lib/grammar_forms/objects-${cache_CMAKE_BUILD_TYPE}/grammar_forms_runtime_unwind_tables/unwind_tables.cpp.o
     lib/libgrammar_forms_managed_form.a
     lib/libgrammar_forms_raw_form.a
     lib/libgrammar_forms_runtime.a)
@@ -101,4 +99,14 @@ execute_process(COMMAND "${consumer}/lists" OUTPUT_VARIABLE out ERROR_VARIABLE e
 set(expected_out "List := item , List | item\n")
 if(NOT status EQUAL 0 OR NOT out STREQUAL expected_out OR NOT err STREQUAL "")
   message(SEND_ERROR "the consumer ended with '${status}', wrote:\n${out}\nand to standard error:\n${err}")
+endif()
+
+# The README's copy of the program: everything from its first #include on.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/consumer/lists.cpp" program)
+string(FIND "${program}" "#include" start)
+string(SUBSTRING "${program}" ${start} -1 program)
+file(READ "${README}" readme)
+string(FIND "${readme}" "```cpp\n${program}```\n" shown)
+if(shown EQUAL -1)
+  message(SEND_ERROR "${README} does not show tests/package/consumer/lists.cpp as it is, from its first #include on")
 endif()
