@@ -10,7 +10,7 @@
 # folder, not in the parent's bin/, and write the listing. Also: with the
 # tests and the benchmark program asked for, every target the project
 # defines, and every function or macro its configuration defines, has the
-# project's prefix.
+# project's prefix, and so does every option and cache variable.
 #
 #   cmake -DSOURCE=<project source> -DWORK=<folder> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
@@ -129,3 +129,13 @@ endforeach()
 if(NOT "grammar_forms_options" IN_LIST defined)
   message(SEND_ERROR "no function definition found, not even grammar_forms_options: ${defined}")
 endif()
+
+# Every cache entry but CMake's own, those of the packages found, and the
+# projects' names.
+file(STRINGS "${all}/CMakeCache.txt" entries REGEX "^[A-Za-z_][A-Za-z0-9_.-]*:[A-Z]+=")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE ":.*" "" name "${entry}")
+  if(NOT name MATCHES "^(GRAMMAR_FORMS_|CMAKE_|_|FIND_PACKAGE_MESSAGE_DETAILS_)|_DIR$|^(grammar_forms|parent)_(BINARY_DIR|SOURCE_DIR|IS_TOP_LEVEL)$")
+    message(SEND_ERROR "the cache entry ${name} lacks the prefix GRAMMAR_FORMS_")
+  endif()
+endforeach()
