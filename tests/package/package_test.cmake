@@ -1,6 +1,7 @@
 # The project as a package that another project finds: installed from this
 # build into a fresh prefix, it holds the public headers, libraries,
-# programs and package files alone; the installed programs write the
+# programs and package files alone; its version file accepts the requests
+# it should; the installed programs write the
 # listing; and the consumer project (consumer/) finds it with find_package,
 # builds a program of its own on grammar_forms::managed_form and writes
 # that program's grammar, and the README shows that program as it is. With
@@ -66,6 +67,22 @@ if(RELOCATED)
   file(REMOVE_RECURSE "${prefix}")
   set(prefix "${WORK}/moved")
 endif()
+
+# The version rule, as find_package applies it: the same major version, at
+# most the package's own.
+foreach(request_and_verdict "1.0|TRUE" "1|TRUE" "1.0.0|TRUE" "0.9|FALSE" "1.1|FALSE" "2.0|FALSE")
+  string(REPLACE "|" ";" request_and_verdict "${request_and_verdict}")
+  list(GET request_and_verdict 0 PACKAGE_FIND_VERSION)
+  list(GET request_and_verdict 1 verdict)
+  string(REPLACE "." ";" parts "${PACKAGE_FIND_VERSION}.0.0")
+  list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
+  list(GET parts 1 PACKAGE_FIND_VERSION_MINOR)
+  unset(PACKAGE_VERSION_COMPATIBLE)
+  include("${prefix}/lib/cmake/grammar_forms/grammar_forms-config-version.cmake")
+  if(NOT PACKAGE_VERSION_COMPATIBLE STREQUAL verdict)
+    message(SEND_ERROR "a request for ${PACKAGE_FIND_VERSION} is compatible '${PACKAGE_VERSION_COMPATIBLE}', not ${verdict}")
+  endif()
+endforeach()
 
 read_expected_listing("${CMAKE_CURRENT_LIST_DIR}/../support/listing.hpp" listing)
 foreach(program raw_form-run managed_form-run)
