@@ -1,13 +1,12 @@
 # The project as a package that another project finds: installed from this
 # build into a fresh prefix, it holds the public headers, libraries,
 # programs and package files alone; its version file accepts the requests
-# it should; the installed programs write the
-# listing; and the consumer project (consumer/) finds it with find_package,
-# builds a program of its own on grammar_forms::managed_form and writes
-# that program's grammar, and the README shows that program as it is. With
-# RELOCATED, the installed tree is first moved
-# elsewhere and the prefix it was installed into removed: nothing in the
-# package may lead back there.
+# it should; the installed programs write the listing; the consumer project
+# (consumer/) finds it with find_package, builds a program of its own on
+# grammar_forms::managed_form and writes that program's grammar; and the
+# README shows that program as it is. With RELOCATED, the installed tree is
+# first moved elsewhere and the prefix it was installed into removed:
+# nothing in the package may lead back there.
 #
 #   cmake -DBUILD=<this build> -DWORK=<folder> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
