@@ -1,5 +1,6 @@
 // POSIX implementation of the run-time's platform calls.
 #include "platform.hpp"
+#include "strerror_r_description.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +9,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -94,25 +94,14 @@ int write_all(stream_type stream, std::string_view bytes) noexcept {
 
 std::string_view describe_error(int error) noexcept {
     if (error == no_progress) return "the system took no bytes and reported no error";
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32)) && \
-    !defined(RUNTIME_DESCRIBE_ERROR_BY_STRERROR_R)
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
     // Unlike strerror, this neither allocates nor consults the locale.
     const char* description = strerrordesc_np(error);
 #else
-    // Elsewhere strerror_r, which needs no heap either. It reads the locale,
-    // but the programs never set one, so the text is the C locale's English.
     // The buffer is static so that the text outlives the call, and the stack
     // stays as small as on glibc; the caller copies it at once.
     static std::array<char, 128> buffer{};
-    // GNU's strerror_r returns the text, often not in the buffer; XSI's fills
-    // the buffer and returns 0, or an error number.
-    const auto text = [](auto result) -> const char* {
-        if constexpr (std::is_same_v<decltype(result), int>)
-            return result == 0 ? buffer.data() : nullptr;
-        else
-            return result;
-    };
-    const char* description = text(strerror_r(error, buffer.data(), buffer.size()));
+    const char* description = strerror_r_description(error, buffer);
 #endif
     return description != nullptr ? description : "Unknown error";
 }

@@ -3,6 +3,7 @@
 // The standard files are written with WriteFile, as text: each line feed
 // goes out as a carriage return and a line feed, and a line goes out in one
 // write. The C run-time's descriptors and buffers are not used.
+#include "platform-windows.hpp"
 #include "platform.hpp"
 
 #include <algorithm>
@@ -14,20 +15,6 @@
 #include <windows.h>
 
 namespace runtime::platform {
-
-// What write_all() calls and holds, named for tests to stand in for and read
-// (tests/testing/platform-windows-testing.hpp); the programs never change them.
-namespace testing {
-
-decltype(&WriteFile) write_file = WriteFile;
-decltype(&HeapAlloc) heap_alloc = HeapAlloc;
-decltype(&HeapFree) heap_free = HeapFree;
-
-// Room for the report's buffer (report.cpp) as text were it all line feeds,
-// so the report never asks for memory.
-extern constexpr std::size_t fixed_text_size = 2048;
-
-}  // namespace testing
 
 namespace {
 
@@ -46,7 +33,7 @@ int write_whole(HANDLE handle, const char* data, std::size_t size) noexcept {
         DWORD written = 0;
         // A size past DWORD's range goes in parts, not cut down to its low bits.
         const auto part = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
-        if (testing::write_file(handle, data, part, &written, nullptr) == 0) {
+        if (WriteFile(handle, data, part, &written, nullptr) == 0) {
             const DWORD error = GetLastError();
             return error != ERROR_SUCCESS ? static_cast<int>(error) : no_progress;
         }
@@ -83,11 +70,11 @@ void prepare_standard_files() noexcept {
 int write_all(stream_type stream, std::string_view bytes) noexcept {
     HANDLE handle = GetStdHandle(stream == stream_type::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     const std::size_t size = bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    std::array<char, testing::fixed_text_size> fixed_text{};
+    std::array<char, fixed_text_size> fixed_text{};
     std::span<char> text = fixed_text;
     char* whole_text = nullptr;
     if (size > text.size()) {
-        whole_text = static_cast<char*>(testing::heap_alloc(GetProcessHeap(), 0, size));
+        whole_text = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size));
         if (whole_text != nullptr) text = {whole_text, size};
     }
     // Without memory for the whole text, it goes out a fixed buffer at a
@@ -97,7 +84,7 @@ int write_all(stream_type stream, std::string_view bytes) noexcept {
         const std::size_t used = translate(bytes, text);
         error = write_whole(handle, text.data(), used);
     }
-    if (whole_text != nullptr) testing::heap_free(GetProcessHeap(), 0, whole_text);
+    if (whole_text != nullptr) HeapFree(GetProcessHeap(), 0, whole_text);
     return error;
 }
 

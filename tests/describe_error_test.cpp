@@ -1,15 +1,30 @@
-// The description of a system error, as the POSIX platform calls give it
-// where the C library has no strerrordesc_np: tests/CMakeLists.txt builds
-// them here with strerror_r, in its GNU and in its XSI form, on glibc, whose
-// texts these are.
+// The description of a system error: as the POSIX platform calls give it,
+// and by strerror_r as they give it where the C library has no
+// strerrordesc_np. tests/CMakeLists.txt builds this with strerror_r in its
+// GNU and in its XSI form (STRERROR_R_FORM), on glibc, whose texts these are.
+#include <array>
 #include <cerrno>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "runtime/platform.hpp"
+#include "support/strerror_r_form.hpp"
 
 namespace {
+
+using runtime::platform::describe_error;
+
+// What strerror_r_description() gives, as describe_error() passes it on.
+std::string_view by_strerror_r(int error) {
+    static std::array<char, 128> buffer{};
+    const char* description = test_support::strerror_r_description(error, buffer);
+    return description != nullptr ? description : "Unknown error";
+}
+
+TEST(describe_error, is_built_with_strerror_r_in_the_form_asked_for) {
+    EXPECT_EQ(test_support::strerror_r_form(), std::string_view(STRERROR_R_FORM));
+}
 
 TEST(describe_error, gives_the_c_library_text_of_each_write_error) {
     struct error_case {
@@ -17,19 +32,20 @@ TEST(describe_error, gives_the_c_library_text_of_each_write_error) {
         std::string_view want;
     };
     const error_case cases[] = {
-        {ENOSPC, "No space left on device"},
-        {EBADF, "Bad file descriptor"},
-        {EPIPE, "Broken pipe"},
-        {EFBIG, "File too large"},
-        {EIO, "Input/output error"},
-        {runtime::platform::no_progress, "the system took no bytes and reported no error"},
+        {ENOSPC, "No space left on device"}, {EBADF, "Bad file descriptor"}, {EPIPE, "Broken pipe"},
+        {EFBIG, "File too large"},           {EIO, "Input/output error"},
     };
-    for (const auto& c : cases) EXPECT_EQ(runtime::platform::describe_error(c.error), c.want) << c.error;
+    for (const auto& c : cases) {
+        EXPECT_EQ(describe_error(c.error), c.want) << c.error;
+        EXPECT_EQ(by_strerror_r(c.error), c.want) << c.error;
+    }
+    EXPECT_EQ(describe_error(runtime::platform::no_progress), "the system took no bytes and reported no error");
 }
 
 TEST(describe_error, names_an_error_number_the_system_does_not_know_as_unknown) {
-    const std::string_view description = runtime::platform::describe_error(100000);
-    EXPECT_TRUE(description.starts_with("Unknown error")) << description;
+    for (const std::string_view description : {describe_error(100000), by_strerror_r(100000)}) {
+        EXPECT_TRUE(description.starts_with("Unknown error")) << description;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 // write leaves goes out next, a failed write gives its error, every block
 // taken for long text goes back, and without memory long text goes out a
 // fixed buffer at a time.
+//
+// This program is linked with --wrap for the three functions' import
+// pointers (tests/CMakeLists.txt): each call of them anywhere in it, the
+// run-time's among them, goes through the pointers defined here, which a
+// test points at its stand-ins for its length.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,15 +17,50 @@
 #include <windows.h>
 
 #include "runtime/output.hpp"
+#include "runtime/platform-windows.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/report.hpp"
 #include "support/capture.hpp"
 #include "support/listing.hpp"
-#include "testing/platform-windows-testing.hpp"
+
+// NOLINTBEGIN(bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, readability-identifier-naming)
+extern "C" {
+// The system's own functions: the import pointers, as the linker renames them.
+extern decltype(&WriteFile) __real___imp_WriteFile;
+extern decltype(&HeapAlloc) __real___imp_HeapAlloc;
+extern decltype(&HeapFree) __real___imp_HeapFree;
+}
+// NOLINTEND(bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, readability-identifier-naming)
 
 namespace {
 
-namespace seam = runtime::platform::testing;
+BOOL WINAPI system_write_file(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+    return __real___imp_WriteFile(file, data, size, written, overlapped);
+}
+
+LPVOID WINAPI system_heap_alloc(HANDLE heap, DWORD flags, SIZE_T size) {
+    return __real___imp_HeapAlloc(heap, flags, size);
+}
+
+BOOL WINAPI system_heap_free(HANDLE heap, DWORD flags, LPVOID block) {
+    return __real___imp_HeapFree(heap, flags, block);
+}
+
+}  // namespace
+
+// NOLINTBEGIN(bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, readability-identifier-naming)
+extern "C" {
+// What every call of WriteFile, HeapAlloc and HeapFree in this program goes
+// through: the system's own, but while a test stands in for them.
+decltype(&WriteFile) __wrap___imp_WriteFile = system_write_file;
+decltype(&HeapAlloc) __wrap___imp_HeapAlloc = system_heap_alloc;
+decltype(&HeapFree) __wrap___imp_HeapFree = system_heap_free;
+}
+// NOLINTEND(bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, readability-identifier-naming)
+
+namespace {
+
+using runtime::platform::fixed_text_size;
 using runtime::platform::no_progress;
 using runtime::platform::stream_type;
 using runtime::platform::write_all;
@@ -73,19 +113,19 @@ BOOL WINAPI keeping_write_file(HANDLE /*file*/, LPCVOID data, DWORD size, LPDWOR
 // The system's own WriteFile, counted.
 BOOL WINAPI counting_write_file(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
     record.offered.push_back(size);
-    return WriteFile(file, data, size, written, overlapped);
+    return system_write_file(file, data, size, written, overlapped);
 }
 
 LPVOID WINAPI counting_heap_alloc(HANDLE heap, DWORD flags, SIZE_T size) {
     ++record.allocations;
-    void* block = HeapAlloc(heap, flags, size);
+    void* block = system_heap_alloc(heap, flags, size);
     if (block != nullptr) record.blocks.push_back(block);
     return block;
 }
 
 BOOL WINAPI counting_heap_free(HANDLE heap, DWORD flags, LPVOID block) {
     record.freed.push_back(block);
-    return HeapFree(heap, flags, block);
+    return system_heap_free(heap, flags, block);
 }
 
 LPVOID WINAPI refusing_heap_alloc(HANDLE /*heap*/, DWORD /*flags*/, SIZE_T /*size*/) {
@@ -98,16 +138,18 @@ LPVOID WINAPI refusing_heap_alloc(HANDLE /*heap*/, DWORD /*flags*/, SIZE_T /*siz
 class system_type {
 public:
     system_type(decltype(&WriteFile) write_file, decltype(&HeapAlloc) heap_alloc)
-        : saved_write_file_(seam::write_file), saved_heap_alloc_(seam::heap_alloc), saved_heap_free_(seam::heap_free) {
+        : saved_write_file_(__wrap___imp_WriteFile),
+          saved_heap_alloc_(__wrap___imp_HeapAlloc),
+          saved_heap_free_(__wrap___imp_HeapFree) {
         record = {};
-        seam::write_file = write_file;
-        seam::heap_alloc = heap_alloc;
-        seam::heap_free = counting_heap_free;
+        __wrap___imp_WriteFile = write_file;
+        __wrap___imp_HeapAlloc = heap_alloc;
+        __wrap___imp_HeapFree = counting_heap_free;
     }
     ~system_type() {
-        seam::write_file = saved_write_file_;
-        seam::heap_alloc = saved_heap_alloc_;
-        seam::heap_free = saved_heap_free_;
+        __wrap___imp_WriteFile = saved_write_file_;
+        __wrap___imp_HeapAlloc = saved_heap_alloc_;
+        __wrap___imp_HeapFree = saved_heap_free_;
     }
     system_type(const system_type&) = delete;
     system_type& operator=(const system_type&) = delete;
@@ -125,7 +167,7 @@ std::string xs(std::size_t count) {
 }
 
 TEST(put_line, hands_a_line_of_any_length_to_the_system_in_one_write) {
-    const std::size_t fixed = seam::fixed_text_size;
+    const std::size_t fixed = fixed_text_size;
     // Whole lines, line feed included, of these many bytes as text.
     const std::size_t sizes[] = {2, 10, 511, 512, 513, fixed - 1, fixed, fixed + 1, 5000, 100000};
     std::vector<std::string> texts;
@@ -205,7 +247,7 @@ TEST(write_all, gives_back_every_block_it_takes_to_translate) {
 // Text whose line feeds fall at every place around the end of the fixed
 // buffer, of the first filling of it and of later ones.
 std::vector<std::string> texts_around_the_fixed_buffer_end() {
-    const std::size_t fixed = seam::fixed_text_size;
+    const std::size_t fixed = fixed_text_size;
     std::vector<std::string> texts;
     for (std::size_t before = fixed - 4; before <= fixed + 1; ++before) {
         texts.push_back(xs(before) + "\n" + xs(fixed - 3) + "\n\n" + xs(5));
@@ -231,7 +273,7 @@ TEST(write_all, without_memory_writes_a_fixed_buffer_at_a_time) {
         EXPECT_EQ(write_all(stream_type::output, text), 0);
         EXPECT_EQ(record.file, as_written(text));
         EXPECT_GT(record.offered.size(), 1U);
-        for (const DWORD size : record.offered) EXPECT_LE(size, seam::fixed_text_size);
+        for (const DWORD size : record.offered) EXPECT_LE(size, fixed_text_size);
     }
 }
 
