@@ -99,7 +99,7 @@ TEST(counting_allocator, refuses_the_allocation_after_the_next_count_and_no_othe
             std::array<attempt_type, 5> attempts;
             const std::int64_t made_before = allocations::made();
             c.arm();
-            for (attempt_type& a : attempts) a = attempt(form);
+            std::generate(attempts.begin(), attempts.end(), [&] { return attempt(form); });
             const std::int64_t made = allocations::made() - made_before;
             allocations::fail_none();
             for (std::size_t i = 0; i < attempts.size(); ++i) {
