@@ -5,12 +5,12 @@
 // Besides the time of an iteration, each reports ns_per_item, the CPU time
 // of an iteration over its N items in nanoseconds (the CPU column over N;
 // the console prints it with an "s" after it, as it does every inverted
-// rate, but the number is nanoseconds), and allocs_per_item: the calls of
-// operator new (replaced in this program only) made while it is timed.
+// rate, but the number is nanoseconds), and allocs_per_item: the
+// allocations made while it is timed, by every form of operator new and
+// operator new[], as the test support's global allocation functions count
+// them (support/counting_allocator.hpp).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,24 +32,8 @@
 #include "raw_form/raw_form-sequence.hpp"
 #include "raw_form/raw_form.hpp"
 #include "runtime/program.hpp"
+#include "support/counting_allocator.hpp"
 #include "testing/raw_form-testing.hpp"
-
-namespace {
-std::int64_t allocations = 0;
-}  // namespace
-
-// These are allocation functions: they own what malloc gives.
-// Out of line, so that the compiler sees allocation functions, not malloc
-// and free, wherever they are called.
-// NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-// NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
 
 namespace {
 
@@ -87,7 +71,7 @@ public:
     void end() noexcept { counted_ += made() - start_; }
 
 private:
-    static std::int64_t made() noexcept { return allocations; }
+    static std::int64_t made() noexcept { return test_support::allocations::made(); }
 
     benchmark::State& state_;
     std::int64_t items_;

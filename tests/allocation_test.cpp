@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "support/allocation_faults.hpp"
+#include "support/allocation_forms.hpp"
 
 namespace {
 
+using test_support::allocation_form_type;
+using test_support::allocation_forms;
 using test_support::fail_next_allocations;
 using test_support::last_freed;
 
@@ -49,91 +52,11 @@ bool aligned_to(const void* memory, std::size_t alignment) {
     return reinterpret_cast<std::uintptr_t>(memory) % alignment == 0;
 }
 
-using allocate_type = void* (*)(std::size_t size, std::align_val_t alignment);
-using release_type = void (*)(void* memory, std::size_t size, std::align_val_t alignment);
-
-// One replaceable form of operator new, called with the size and, when it
-// takes one, the alignment it is given; and two deletes that take back what
-// it gives.
-struct form_type {
-    const char* name;
-    allocate_type allocate;
-    std::array<release_type, 2> releases;
-    bool nothrow;  // gives null rather than raise std::bad_alloc
-    bool aligned;  // takes an alignment
-};
-
-// The deletes are called as the language calls them: plain or sized, the
-// nothrow ones as a nothrow new-expression whose constructor fails does.
-// NOLINTBEGIN(cppcoreguidelines-owning-memory): each form is paired with the deletes that release it
-const std::array<form_type, 8>& all_forms() {
-    static const std::array<form_type, 8> forms{{
-        {"new",
-         [](std::size_t size, std::align_val_t) { return ::operator new(size); },
-         {[](void* memory, std::size_t, std::align_val_t) { ::operator delete(memory); },
-          [](void* memory, std::size_t size, std::align_val_t) { ::operator delete(memory, size); }},
-         false,
-         false},
-        {"new[]",
-         [](std::size_t size, std::align_val_t) { return ::operator new[](size); },
-         {[](void* memory, std::size_t, std::align_val_t) { ::operator delete[](memory); },
-          [](void* memory, std::size_t size, std::align_val_t) { ::operator delete[](memory, size); }},
-         false,
-         false},
-        {"nothrow new",
-         [](std::size_t size, std::align_val_t) { return ::operator new(size, std::nothrow); },
-         {[](void* memory, std::size_t, std::align_val_t) { ::operator delete(memory, std::nothrow); },
-          [](void* memory, std::size_t, std::align_val_t) { ::operator delete(memory); }},
-         true,
-         false},
-        {"nothrow new[]",
-         [](std::size_t size, std::align_val_t) { return ::operator new[](size, std::nothrow); },
-         {[](void* memory, std::size_t, std::align_val_t) { ::operator delete[](memory, std::nothrow); },
-          [](void* memory, std::size_t, std::align_val_t) { ::operator delete[](memory); }},
-         true,
-         false},
-        {"aligned new",
-         [](std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); },
-         {[](void* memory, std::size_t, std::align_val_t alignment) { ::operator delete(memory, alignment); },
-          [](void* memory, std::size_t size, std::align_val_t alignment) {
-              ::operator delete(memory, size, alignment);
-          }},
-         false,
-         true},
-        {"aligned new[]",
-         [](std::size_t size, std::align_val_t alignment) { return ::operator new[](size, alignment); },
-         {[](void* memory, std::size_t, std::align_val_t alignment) { ::operator delete[](memory, alignment); },
-          [](void* memory, std::size_t size, std::align_val_t alignment) {
-              ::operator delete[](memory, size, alignment);
-          }},
-         false,
-         true},
-        {"aligned nothrow new",
-         [](std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment, std::nothrow); },
-         {[](void* memory, std::size_t, std::align_val_t alignment) {
-              ::operator delete(memory, alignment, std::nothrow);
-          },
-          [](void* memory, std::size_t, std::align_val_t alignment) { ::operator delete(memory, alignment); }},
-         true,
-         true},
-        {"aligned nothrow new[]",
-         [](std::size_t size, std::align_val_t alignment) { return ::operator new[](size, alignment, std::nothrow); },
-         {[](void* memory, std::size_t, std::align_val_t alignment) {
-              ::operator delete[](memory, alignment, std::nothrow);
-          },
-          [](void* memory, std::size_t, std::align_val_t alignment) { ::operator delete[](memory, alignment); }},
-         true,
-         true},
-    }};
-    return forms;
-}
-// NOLINTEND(cppcoreguidelines-owning-memory)
-
 // What memory has at least, whatever the form: what malloc gives.
 constexpr std::size_t least_alignment = alignof(std::max_align_t);
 
 TEST(allocation_forms, give_memory_aligned_as_asked_that_each_delete_gives_back) {
-    for (const form_type& form : all_forms()) {
+    for (const allocation_form_type& form : allocation_forms()) {
         // Some C libraries refuse alignments below a pointer's size; so does
         // the malloc under this test.
         const auto alignments = form.aligned ? std::vector<std::size_t>{1, 2, 4, 8, 16, 64, 4096}
@@ -156,7 +79,7 @@ TEST(allocation_forms, give_memory_aligned_as_asked_that_each_delete_gives_back)
 
 TEST(allocation_forms, ask_the_new_handler_for_room_until_memory_comes) {
     constexpr std::align_val_t wide{4096};
-    for (const form_type& form : all_forms()) {
+    for (const allocation_form_type& form : allocation_forms()) {
         SCOPED_TRACE(form.name);
         const new_handler_scope_type scope(count_call);
         fail_next_allocations(2);
@@ -186,7 +109,7 @@ TEST(allocation_forms, raise_bad_alloc_or_give_null_when_memory_is_not_had) {
     };
     constexpr std::align_val_t wide{64};
     for (const failure_case& c : cases) {
-        for (const form_type& form : all_forms()) {
+        for (const allocation_form_type& form : allocation_forms()) {
             SCOPED_TRACE(std::string(form.name) + ", " + c.name);
             const new_handler_scope_type scope(c.handler);
             fail_next_allocations(c.failing);

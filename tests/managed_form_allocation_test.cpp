@@ -4,11 +4,10 @@
 // storage, so live memory stays flat; and each operation makes the
 // allocations its design needs, no more.
 //
-// This test binary replaces every replaceable global allocation function,
-// so it stands alone.
+// The allocations are counted, and made to fail, by the test support's
+// global allocation functions (support/counting_allocator.hpp).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
@@ -29,100 +28,14 @@
 #include "runtime/output.hpp"
 #include "runtime/program.hpp"
 #include "support/capture.hpp"
+#include "support/counting_allocator.hpp"
 #include "support/listing.hpp"
 #include "testing/managed_form-testing.hpp"
 
 namespace {
-// How many allocations succeed before one fails; negative: none fails.
-long allocations_left = -1;
-long allocations_made = 0;
-long allocations_live = 0;  // made and not yet freed
-
-// These are allocation functions: they own what malloc gives.
-// NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
-void* take(std::size_t size) {
-    if (allocations_left == 0) {
-        allocations_left = -1;
-        throw std::bad_alloc();
-    }
-    if (allocations_left > 0) --allocations_left;
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr) throw std::bad_alloc();
-    ++allocations_made;
-    ++allocations_live;
-    return memory;
-}
-
-void give(void* memory) noexcept {
-    if (memory == nullptr) return;
-    --allocations_live;
-    std::free(memory);
-}
-
-// An aligned block is one allocation with room to align it and, just before
-// it, what malloc gave: the same on every C library.
-void* take(std::size_t size, std::align_val_t alignment) {
-    const auto align = static_cast<std::size_t>(alignment);
-    void* const whole = take(size + align + sizeof(void*));
-    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(whole) + sizeof(void*) + align - 1) & ~(align - 1);
-    void** const block = reinterpret_cast<void**>(start);
-    block[-1] = whole;
-    return block;
-}
-
-void give(void* memory, std::align_val_t) noexcept {
-    if (memory != nullptr) give(static_cast<void**>(memory)[-1]);
-}
-
-template <class... Alignment>
-void* take_or_null(std::size_t size, Alignment... alignment) noexcept {
-    try {
-        return take(size, alignment...);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-}  // namespace
-
-// Out of line, so that the compiler sees allocation functions, not malloc
-// and free, wherever they are called.
-[[gnu::noinline]] void* operator new(std::size_t size) { return take(size); }
-[[gnu::noinline]] void* operator new[](std::size_t size) { return take(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return take_or_null(size); }
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return take_or_null(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) { return take(size, alignment); }
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment) { return take(size, alignment); }
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return take_or_null(size, alignment);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return take_or_null(size, alignment);
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete[](void* memory) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, const std::nothrow_t&) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::align_val_t alignment) noexcept { give(memory, alignment); }
-[[gnu::noinline]] void operator delete[](void* memory, std::align_val_t alignment) noexcept { give(memory, alignment); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t, std::align_val_t alignment) noexcept {
-    give(memory, alignment);
-}
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t, std::align_val_t alignment) noexcept {
-    give(memory, alignment);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    give(memory, alignment);
-}
-[[gnu::noinline]] void operator delete[](void* memory, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    give(memory, alignment);
-}
-// NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
-
-namespace {
 
 using namespace std::string_view_literals;
+namespace allocations = test_support::allocations;
 using namespace managed_form::constructors;
 using managed_form::pointers::pointer_type;
 using managed_form::selection::operator/;
@@ -195,39 +108,24 @@ TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_and_the_argum
             sequence::token_type value = (store.sequence & store.terminal) & store.rule;
             const std::vector<std::string> store_before = store_contents();
             const std::string value_before = contents_of(value);
-            const long live_before = allocations_live;
+            const std::int64_t live_before = allocations::live();
 
             bool failed = false;
-            allocations_left = allowed;
+            allocations::fail_after(allowed);
             try {
                 operation.run(store, value);
             } catch (const std::bad_alloc&) {
                 failed = true;
             }
-            allocations_left = -1;
+            allocations::fail_none();
             if (!failed) break;
             ++failures;
             EXPECT_EQ(store_contents(), store_before);
             EXPECT_EQ(contents_of(value), value_before);
-            EXPECT_EQ(allocations_live, live_before) << "memory the failed operation took and kept";
+            EXPECT_EQ(allocations::live(), live_before) << "memory the failed operation took and kept";
         }
         EXPECT_GT(failures, 0) << "the operation allocated nothing";
     }
-}
-
-// The count below sees every form of allocation, the aligned ones too.
-TEST(store_memory, is_counted_for_every_form_of_allocation) {
-    const long before = allocations_live;
-    void* const aligned = ::operator new (100, std::align_val_t{64});
-    void* const unaligned = ::operator new[](10, std::nothrow);
-    const long during = allocations_live;
-    const std::uintptr_t misalignment = reinterpret_cast<std::uintptr_t>(aligned) % 64;
-    ::operator delete (aligned, std::align_val_t{64});
-    ::operator delete[](unaligned);
-    const long after = allocations_live;
-    EXPECT_EQ(during, before + 2);
-    EXPECT_EQ(after, before);
-    EXPECT_EQ(misalignment, 0U);
 }
 
 // Every symbol that goes, a replaced one included, frees its storage: the
@@ -245,18 +143,18 @@ TEST(store_memory, stays_flat_as_symbols_are_replaced_fetched_and_composed) {
         (void)(a / b);
     };
     round();
-    const long live_before = allocations_live;
+    const std::int64_t live_before = allocations::live();
     for (int i = 0; i < 100000; ++i) round();
-    const long live_after = allocations_live;
+    const std::int64_t live_after = allocations::live();
     EXPECT_EQ(live_after, live_before);
 }
 
 // The allocations `make` makes.
 template <class Make>
-long allocations_of(Make make) {
-    const long before = allocations_made;
+std::int64_t allocations_of(Make make) {
+    const std::int64_t before = allocations::made();
     make();
-    return allocations_made - before;
+    return allocations::made() - before;
 }
 
 struct cost_case {
@@ -305,7 +203,7 @@ static_assert(std::is_nothrow_move_constructible_v<selection::token_type> &&
 TEST(composition_cost, the_listing_fetches_one_copy_a_rule) {
     const runtime::started_units_type units(managed_form::run::units());
     const managed_form::run::grammar_type grammar = managed_form::run::build_grammar();
-    long made = 0;
+    std::int64_t made = 0;
     {
         const test_support::redirected_file_type out(STDOUT_FILENO);
         made = allocations_of([&] { managed_form::run::write_listing(grammar); });
@@ -328,7 +226,7 @@ TEST(composition_cost, a_line_of_the_listing_allocates_as_listing_hpp_counts) {
         constexpr std::string_view label = "E := ";
         const std::string line = std::string(label) + rule.image() + "\n";
         ASSERT_EQ(line.size(), label.size() + size + 1) << line;
-        long made = 0;
+        std::int64_t made = 0;
         {
             const test_support::redirected_file_type out(STDOUT_FILENO);
             made = allocations_of([&] { runtime::put_line(label, rule.image()); });
@@ -343,7 +241,7 @@ TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {
     constexpr long members = 200;
     // One list node a member, one symbol and one entry: no member list is
     // copied as the chain grows.
-    const long made = allocations_of([&] {
+    const std::int64_t made = allocations_of([&] {
         sequence::token_type chain = a & a;
         for (long i = 2; i < members; ++i) chain = std::move(chain) & a;
         (void)(std::move(chain) + "S");

@@ -1,12 +1,12 @@
 // The raw-reference program's units: chains, symbols, composites and their
 // checks, the free store they live in, and the whole program run in-process.
 //
-// This test binary replaces the plain global allocation functions, to count
-// the blocks that the free store takes from the heap and gives back.
+// The blocks that the free store takes from the heap and gives back are
+// counted by the test support's global allocation functions
+// (support/counting_allocator.hpp).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -27,47 +27,16 @@
 #include "raw_form/raw_form-sequence.hpp"
 #include "raw_form/raw_form.hpp"
 #include "support/capture.hpp"
+#include "support/counting_allocator.hpp"
 #include "support/failure.hpp"
 #include "support/listing.hpp"
 #include "support/report.hpp"
 #include "testing/raw_form-testing.hpp"
 
 namespace {
-long blocks_live = 0;             // taken from the heap and not yet given back
-bool fail_next_block = false;     // the next block is refused instead
-std::size_t last_block_size = 0;  // the size of the block taken last
-
-// These are allocation functions: they own what malloc gives.
-// NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
-void* take(std::size_t size) {
-    if (std::exchange(fail_next_block, false)) throw std::bad_alloc();
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr) throw std::bad_alloc();
-    ++blocks_live;
-    last_block_size = size;
-    return memory;
-}
-
-void give(void* memory) noexcept {
-    if (memory == nullptr) return;
-    --blocks_live;
-    std::free(memory);
-}
-}  // namespace
-
-// Out of line, so that the compiler sees allocation functions, not malloc
-// and free, wherever they are called.
-[[gnu::noinline]] void* operator new(std::size_t size) { return take(size); }
-[[gnu::noinline]] void* operator new[](std::size_t size) { return take(size); }
-[[gnu::noinline]] void operator delete(void* memory) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete[](void* memory) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { give(memory); }
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { give(memory); }
-// NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)
-
-namespace {
 
 using namespace std::string_view_literals;
+namespace allocations = test_support::allocations;
 using raw_form::token_access_type;
 using test_support::expect_failure;
 using raw_form::operator+;
@@ -343,20 +312,20 @@ void build_past_the_static_buffer() {
 
 TEST(raw_free_store, releasing_it_gives_back_all_it_took_round_after_round) {
     raw_form::testing::release_free_store();  // what earlier tests left
-    const long before = blocks_live;
+    const std::int64_t before = allocations::live();
     build_past_the_static_buffer();
-    const long after_first = blocks_live;
+    const std::int64_t after_first = allocations::live();
     ASSERT_GT(after_first, before);  // the heap was reached
     for (int round = 1; round < 100; ++round) {
         raw_form::testing::release_free_store();
         build_past_the_static_buffer();
     }
-    EXPECT_EQ(blocks_live, after_first);
+    EXPECT_EQ(allocations::live(), after_first);
     raw_form::testing::release_free_store();
-    EXPECT_EQ(blocks_live, before);
+    EXPECT_EQ(allocations::live(), before);
     // It starts again in the static buffer: a terminal takes nothing more.
     EXPECT_EQ((+"x"sv)->image(), "x");
-    EXPECT_EQ(blocks_live, before);
+    EXPECT_EQ(allocations::live(), before);
 }
 
 TEST(raw_free_store, takes_chunks_each_twice_the_one_before) {
@@ -364,9 +333,9 @@ TEST(raw_free_store, takes_chunks_each_twice_the_one_before) {
     std::vector<std::size_t> chunks;
     chunks.reserve(5);  // no block of its own taken meanwhile
     while (chunks.size() < 5) {
-        const long before = blocks_live;
+        const std::int64_t before = allocations::live();
         (void)raw_form::free_store_type::allocate(64, 8);
-        if (blocks_live != before) chunks.push_back(last_block_size);
+        if (allocations::live() != before) chunks.push_back(allocations::last_size());
     }
     for (std::size_t i = 1; i < chunks.size(); ++i) EXPECT_EQ(chunks[i], 2 * chunks[i - 1]) << "chunk " << i;
     raw_form::testing::release_free_store();
@@ -396,19 +365,19 @@ TEST(raw_free_store, allocates_aligned_blocks_that_do_not_overlap) {
 
 TEST(raw_free_store, refuses_what_cannot_be_had_and_stays_usable) {
     raw_form::testing::release_free_store();
-    const long before = blocks_live;
+    const std::int64_t before = allocations::live();
     constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
     // Sizes that pass what can be addressed once a chunk's head and the
     // alignment are added to them: refused before the heap is asked.
     for (const std::size_t size : {most, most - 8, most - 23}) {
         EXPECT_THROW((void)raw_form::free_store_type::allocate(size, 16), std::bad_alloc) << size;
-        EXPECT_EQ(blocks_live, before) << size;
+        EXPECT_EQ(allocations::live(), before) << size;
     }
     // The heap refusing a chunk: the failure comes through, and the free
     // store takes the next chunk the next time.
-    fail_next_block = true;
+    allocations::fail_after(0);
     EXPECT_THROW((void)raw_form::free_store_type::allocate(10000, 8), std::bad_alloc);
-    EXPECT_EQ(blocks_live, before);
+    EXPECT_EQ(allocations::live(), before);
     build_past_the_static_buffer();
     raw_form::testing::release_free_store();
 }
