@@ -545,6 +545,7 @@ const entry_case grammar_store[] = {
 // The four-rule grammar's own table of the store, in the order the entries
 // are appended: it holds while listing.hpp holds that grammar.
 TEST_F(managed, run_fills_the_store_of_the_four_rule_grammar_as_its_table_says) {
+    // cppcheck-suppress knownConditionTrueFalse ; false while listing.hpp holds this grammar
     if (test_support::expected_listing != test_support::tabled_listing) {
         GTEST_SKIP() << "listing.hpp holds another grammar than this table's: "
                         "build_grammar_ties_every_rule_to_the_right_entries checks it";

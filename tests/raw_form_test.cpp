@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -477,22 +478,14 @@ shape_type shape_of(token_access_type token) {
 // The four-rule grammar's own table, by the fields of grammar_type: it holds
 // while listing.hpp holds that grammar.
 TEST(raw_program, builds_the_four_rule_grammar_as_its_table_says) {
+    // cppcheck-suppress knownConditionTrueFalse ; false while listing.hpp holds this grammar
     if (test_support::expected_listing != test_support::tabled_listing) {
         GTEST_SKIP() << "listing.hpp holds another grammar than this table's: "
                         "build_grammar_ties_every_rule_to_the_right_symbols checks it";
     }
     const auto check = [](const auto& g) {
         if constexpr (requires {
-                          g.eof;
-                          g.int_;
-                          g.left_paren;
-                          g.right_paren;
-                          g.times;
-                          g.plus;
-                          g.e;
-                          g.f;
-                          g.t;
-                          g.l;
+                          std::tie(g.eof, g.int_, g.left_paren, g.right_paren, g.times, g.plus, g.e, g.f, g.t, g.l);
                       }) {
             const std::pair<token_access_type, std::string_view> terminals[] = {
                 {g.eof, "EOF"},       {g.int_, "integer"}, {g.left_paren, "("},

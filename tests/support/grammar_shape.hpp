@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/listing.hpp"
@@ -100,10 +101,11 @@ struct listed_grammar_type {
     // The rules that are members: those the programs refer to before they
     // are built.
     std::size_t rules_used_as_members() const {
-        std::size_t rules = 0;
-        for (std::size_t index = 0; index < symbols.size(); ++index)
-            rules += symbols[index].is_rule && is_member(index);
-        return rules;
+        std::size_t used = 0;
+        for (std::size_t index = 0; index < symbols.size(); ++index) {
+            if (symbols[index].is_rule && is_member(index)) ++used;
+        }
+        return used;
     }
 };
 
@@ -116,6 +118,24 @@ inline std::vector<std::string_view> split(std::string_view text, std::string_vi
     }
     parts.push_back(text);
     return parts;
+}
+
+// The symbols named by the words of `text`, a line's image or an
+// alternative of it; a word that names no rule is a terminal, added when
+// first met.
+inline std::vector<std::size_t> members_named(listed_grammar_type& grammar, std::string_view text, std::size_t line) {
+    const std::vector<std::string_view> words = split(text, " ");
+    std::vector<std::size_t> members;
+    members.reserve(words.size());
+    for (const std::string_view word : words) {
+        if (const listed_symbol_type* known = grammar.named(word)) {
+            members.push_back(static_cast<std::size_t>(known - grammar.symbols.data()));
+        } else {
+            grammar.symbols.push_back({listed_kind_type::terminal, word, line, {}, false});
+            members.push_back(grammar.symbols.size() - 1);
+        }
+    }
+    return members;
 }
 }  // namespace detail
 
@@ -142,32 +162,23 @@ inline listed_grammar_type read_listing(std::string_view listing = expected_list
                                    true});
         images.push_back(image);
     }
-    const auto member = [&](std::string_view name, std::size_t line) {
-        if (const listed_symbol_type* known = grammar.named(name))
-            return static_cast<std::size_t>(known - grammar.symbols.data());
-        grammar.symbols.push_back({listed_kind_type::terminal, name, line, {}, false});
-        return grammar.symbols.size() - 1;
-    };
-    const std::size_t rules = images.size();
-    for (std::size_t rule = 0; rule < rules; ++rule) {
+    for (std::size_t rule = 0; rule < images.size(); ++rule) {
         const std::size_t line = grammar.symbols[rule].line;
-        std::vector<std::size_t> members;
         if (grammar.symbols[rule].kind == listed_kind_type::sequence) {
-            for (const std::string_view word : detail::split(images[rule], " ")) members.push_back(member(word, line));
-        } else {
-            for (const std::string_view alternative : detail::split(images[rule], " | ")) {
-                const std::vector<std::string_view> words = detail::split(alternative, " ");
-                if (words.size() == 1) {
-                    members.push_back(member(alternative, line));
-                    continue;
-                }
-                std::vector<std::size_t> sequence_members;
-                for (const std::string_view word : words) sequence_members.push_back(member(word, line));
-                grammar.symbols.push_back({listed_kind_type::sequence, alternative, line, sequence_members, false});
+            grammar.symbols[rule].members = detail::members_named(grammar, images[rule], line);
+            continue;
+        }
+        std::vector<std::size_t> members;
+        for (const std::string_view alternative : detail::split(images[rule], " | ")) {
+            std::vector<std::size_t> words = detail::members_named(grammar, alternative, line);
+            if (words.size() == 1) {
+                members.push_back(words.front());
+            } else {
+                grammar.symbols.push_back({listed_kind_type::sequence, alternative, line, std::move(words), false});
                 members.push_back(grammar.symbols.size() - 1);
             }
         }
-        grammar.symbols[rule].members = members;
+        grammar.symbols[rule].members = std::move(members);
     }
     return grammar;
 }
@@ -175,7 +186,7 @@ inline listed_grammar_type read_listing(std::string_view listing = expected_list
 // What a test sees of one symbol that a program built.
 template <class Identity>
 struct seen_symbol_type {
-    listed_kind_type kind;
+    listed_kind_type kind = listed_kind_type::terminal;
     std::string name;
     std::vector<Identity> members;
 };
@@ -313,6 +324,8 @@ inline long members_of_rules(const listed_grammar_type& grammar, bool with_named
     long members = 0;
     for (const listed_symbol_type& symbol : grammar.symbols) {
         if (symbol.is_rule || (with_named_sequences && symbol.kind == listed_kind_type::sequence)) {
+            // A plain loop says it more simply than std::accumulate would.
+            // cppcheck-suppress useStlAlgorithm
             members += static_cast<long>(symbol.members.size());
         }
     }
@@ -350,6 +363,9 @@ inline count_type listing_allocations(const listed_grammar_type& grammar) {
     for (const listed_symbol_type& rule : grammar.symbols) {
         if (!rule.is_rule) continue;
         std::vector<std::string_view> member_names;
+        member_names.reserve(rule.members.size());
+        // A plain loop says it more simply than std::transform would.
+        // cppcheck-suppress useStlAlgorithm
         for (const std::size_t member : rule.members) member_names.push_back(grammar.symbols[member].name);
         const long rendering =
             detail::image_allocations(member_names, rule.kind == listed_kind_type::sequence ? " " : " | ");
