@@ -29,7 +29,7 @@
 #include "runtime/program.hpp"
 #include "support/capture.hpp"
 #include "support/counting_allocator.hpp"
-#include "support/listing.hpp"
+#include "support/grammar_shape.hpp"
 #include "testing/managed_form-testing.hpp"
 
 namespace {
@@ -208,30 +208,26 @@ TEST(composition_cost, the_listing_fetches_one_copy_a_rule) {
         const test_support::redirected_file_type out(STDOUT_FILENO);
         made = allocations_of([&] { managed_form::run::write_listing(grammar); });
     }
-    // Four copies of two-member rules (the symbol and its 2 members each),
-    // and each line or image too long for a short string.
-    EXPECT_EQ(made, 4L * 3 + test_support::listing_allocations());
+    const test_support::listed_grammar_type listed = test_support::read_listing();
+    const test_support::count_type want =
+        test_support::listing_copies(listed).add(test_support::listing_allocations(listed));
+    EXPECT_EQ(made, want.value()) << "allocations: " << want.made_of();
 }
 
-TEST(composition_cost, a_line_of_the_listing_allocates_as_listing_hpp_counts) {
-    const runtime::started_units_type units(managed_form::run::units());
+// However long a line is, put_line reserves it once, line feed included.
+TEST(composition_cost, a_line_is_put_with_one_allocation_or_none) {
     const std::size_t short_size = std::string().capacity();
-    for (const std::size_t size : {std::size_t{5}, short_size, short_size + 1, 2 * short_size}) {
+    constexpr std::string_view label = "E := ";
+    for (const std::size_t size :
+         {std::size_t{1}, short_size - label.size() - 1, short_size - label.size(), 2 * short_size, 10 * short_size}) {
         SCOPED_TRACE(size);
-        // Three members, their names short strings, and two separators.
-        const std::size_t names = size - 2;
-        const sequence::token_type rule = pointers::new_pointer(+std::string(names - 2 * (names / 3), 'a')) &
-                                          pointers::new_pointer(+std::string(names / 3, 'b')) &
-                                          pointers::new_pointer(+std::string(names / 3, 'c'));
-        constexpr std::string_view label = "E := ";
-        const std::string line = std::string(label) + rule.image() + "\n";
-        ASSERT_EQ(line.size(), label.size() + size + 1) << line;
+        const std::string text(size, 'a');
         std::int64_t made = 0;
         {
             const test_support::redirected_file_type out(STDOUT_FILENO);
-            made = allocations_of([&] { runtime::put_line(label, rule.image()); });
+            made = allocations_of([&] { runtime::put_line(label, text); });
         }
-        EXPECT_EQ(made, test_support::listing_allocations(line));
+        EXPECT_EQ(made, label.size() + size + 1 > short_size ? 1 : 0);
     }
 }
 

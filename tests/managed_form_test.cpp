@@ -21,6 +21,7 @@
 #include "runtime/program.hpp"
 #include "support/capture.hpp"
 #include "support/failure.hpp"
+#include "support/grammar_shape.hpp"
 #include "support/listing.hpp"
 #include "support/report.hpp"
 #include "testing/managed_form-testing.hpp"
@@ -423,12 +424,103 @@ TEST(managed_store, clean_up_destroys_every_symbol_once_from_first_to_last) {
     EXPECT_EQ(destroyed.size(), 4U);
 }
 
-// What the store holds once the program has written its listing.
+template <class Kind>
+const lists::list* members_if(const token_type& symbol) {
+    const auto* composite = dynamic_cast<const Kind*>(&symbol);
+    return composite ? &composite->list() : nullptr;
+}
+
+TEST_F(managed, run_writes_the_listing) {
+    test_support::redirected_file_type out(STDOUT_FILENO);
+    managed_form::run::run();
+    out.restore();
+    EXPECT_EQ(out.written(), test_support::as_written(test_support::expected_listing));
+}
+
+// The entry a handle designates, counted from 1; 0 for none.
+std::size_t entry_number(const std::vector<pointer_type>& entries, pointer_type handle) {
+    const auto found = std::ranges::find(entries, handle);
+    return found == entries.end() ? 0 : static_cast<std::size_t>(found - entries.begin()) + 1;
+}
+
+// How the test sees the program's symbols: by handle, each named by the
+// entry it designates.
+test_support::program_view_type<pointer_type> managed_view() {
+    return {[](pointer_type handle) -> test_support::seen_symbol_type<pointer_type> {
+                using test_support::listed_kind_type;
+                if (handle == pointer_type()) return {listed_kind_type::terminal, "(an empty handle)", {}};
+                const token_type& symbol = pointers::constant_reference(handle);
+                if (const lists::list* members = members_if<selection::token_type>(symbol)) {
+                    return {listed_kind_type::selection, symbol.name(), {members->begin(), members->end()}};
+                }
+                if (const lists::list* members = members_if<sequence::token_type>(symbol)) {
+                    return {listed_kind_type::sequence, symbol.name(), {members->begin(), members->end()}};
+                }
+                return {listed_kind_type::terminal, symbol.name(), {}};
+            },
+            [](pointer_type handle) {
+                const std::size_t number = entry_number(pointers::inspection::entries(), handle);
+                return number == 0 ? std::string("no entry") : "entry " + std::to_string(number);
+            }};
+}
+
+// The store once the listing is written: the entries reached from the start
+// rule are the listing's symbols; each of the others holds what infix +
+// made for a rule before its copy went into the rule's placeholder, and is
+// independent of that copy.
+TEST_F(managed, build_grammar_ties_every_rule_to_the_right_entries) {
+    const test_support::listed_grammar_type listed = test_support::read_listing();
+    const managed_form::run::grammar_type g = managed_form::run::build_grammar();
+    {
+        const test_support::redirected_file_type out(STDOUT_FILENO);
+        managed_form::run::write_listing(g);
+    }
+    const test_support::program_view_type<pointer_type> view = managed_view();
+    const std::vector<std::string> faults = test_support::structure_faults(listed, g.l, view);
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+
+    const std::vector<pointer_type> entries = pointers::inspection::entries();
+    const test_support::count_type want = test_support::store_entries(listed);
+    EXPECT_EQ(static_cast<long>(entries.size()), want.value()) << "entries: " << want.made_of();
+
+    std::vector<pointer_type> reached{g.l};
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+        for (const pointer_type member : view.inspect(reached[i]).members) {
+            if (std::ranges::find(reached, member) == reached.end()) reached.push_back(member);
+        }
+    }
+    const auto contents = [&view](pointer_type entry) {
+        const test_support::seen_symbol_type<pointer_type> seen = view.inspect(entry);
+        std::string held(test_support::kind_name(seen.kind));
+        held.append(" \"").append(seen.name).append("\"");
+        for (const pointer_type member : seen.members) held.append(", ").append(view.which(member));
+        return held;
+    };
+    for (const pointer_type entry : entries) {
+        if (std::ranges::find(reached, entry) != reached.end()) continue;
+        const std::string held = contents(entry);
+        const auto copy = std::ranges::find_if(reached, [&](pointer_type rule) {
+            const test_support::listed_symbol_type* listed_rule = listed.named(element(rule)->name());
+            return listed_rule != nullptr && listed_rule->is_rule && contents(rule) == held;
+        });
+        if (copy == reached.end()) {
+            ADD_FAILURE() << view.which(entry) << " (" << held
+                          << ") is no symbol of the listing, nor a rule copied into a placeholder";
+            continue;
+        }
+        SCOPED_TRACE(view.which(entry) + ", copied into " + view.which(*copy));
+        const std::string image = image_at(*copy);
+        replace_element(entry, entries[0]);
+        EXPECT_EQ(image_at(*copy), image);
+    }
+}
+
+// What the store holds once the program has written the four-rule grammar's
+// listing, entry by entry.
 struct entry_case {
     const std::type_info& kind;
     std::string_view name;
     std::vector<int> members;  // entry numbers, counted from 1
-    int copy_of = 0;           // for a placeholder, the entry copied into it
 };
 
 const entry_case grammar_store[] = {
@@ -438,9 +530,9 @@ const entry_case grammar_store[] = {
     {typeid(token_type), ")", {}},
     {typeid(token_type), "*", {}},
     {typeid(token_type), "+", {}},
-    {typeid(selection::token_type), "E", {15, 9}, 16},  // placeholder e
-    {typeid(selection::token_type), "F", {13, 2}, 14},  // placeholder f
-    {typeid(selection::token_type), "T", {11, 8}, 12},  // placeholder t
+    {typeid(selection::token_type), "E", {15, 9}},  // placeholder e, a copy of entry 16
+    {typeid(selection::token_type), "F", {13, 2}},  // placeholder f, a copy of entry 14
+    {typeid(selection::token_type), "T", {11, 8}},  // placeholder t, a copy of entry 12
     {typeid(sequence::token_type), "L", {7, 1}},
     {typeid(sequence::token_type), "F * T", {8, 5, 9}},
     {typeid(selection::token_type), "T", {11, 8}},
@@ -450,18 +542,18 @@ const entry_case grammar_store[] = {
     {typeid(selection::token_type), "E", {15, 9}},
 };
 
-template <class Kind>
-const lists::list* members_if(const token_type& symbol) {
-    const auto* composite = dynamic_cast<const Kind*>(&symbol);
-    return composite ? &composite->list() : nullptr;
-}
-
-TEST_F(managed, run_writes_the_listing_with_the_store_as_it_was_built) {
-    test_support::redirected_file_type out(STDOUT_FILENO);
-    managed_form::run::run();
-    out.restore();
-    EXPECT_EQ(out.written(), test_support::as_written(test_support::expected_listing));
-
+// The four-rule grammar's own table of the store, in the order the entries
+// are appended: it holds while listing.hpp holds that grammar.
+TEST_F(managed, run_fills_the_store_of_the_four_rule_grammar_as_its_table_says) {
+    // cppcheck-suppress knownConditionTrueFalse ; false while listing.hpp holds this grammar
+    if (test_support::expected_listing != test_support::tabled_listing) {
+        GTEST_SKIP() << "listing.hpp holds another grammar than this table's: "
+                        "build_grammar_ties_every_rule_to_the_right_entries checks it";
+    }
+    {
+        const test_support::redirected_file_type out(STDOUT_FILENO);
+        managed_form::run::run();
+    }
     const std::vector<pointer_type> entries = pointers::inspection::entries();
     ASSERT_EQ(entries.size(), std::size(grammar_store));
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -470,29 +562,13 @@ TEST_F(managed, run_writes_the_listing_with_the_store_as_it_was_built) {
         const entry_case& want = grammar_store[i];
         EXPECT_EQ(typeid(symbol), want.kind);
         EXPECT_EQ(symbol.name(), want.name);
-        const lists::list* members = members_if<selection::token_type>(symbol);
-        if (members == nullptr) members = members_if<sequence::token_type>(symbol);
         std::vector<int> numbers;
-        if (members != nullptr) {
-            for (const pointer_type member : *members) {
-                // A plain loop says it more simply than std::transform would.
-                // cppcheck-suppress useStlAlgorithm
-                numbers.push_back(
-                    static_cast<int>(std::find(entries.begin(), entries.end(), member) - entries.begin()) + 1);
-            }
+        for (const pointer_type member : managed_view().inspect(entries[i]).members) {
+            // A plain loop says it more simply than std::transform would.
+            // cppcheck-suppress useStlAlgorithm
+            numbers.push_back(static_cast<int>(entry_number(entries, member)));
         }
         EXPECT_EQ(numbers, want.members);
-    }
-
-    // A placeholder and the entry copied into it are independent.
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (grammar_store[i].copy_of == 0) continue;
-        SCOPED_TRACE("placeholder " + std::to_string(i + 1));
-        const pointer_type copied = entries[static_cast<std::size_t>(grammar_store[i].copy_of) - 1];
-        const std::string image = image_at(entries[i]);
-        EXPECT_EQ(image, image_at(copied));
-        replace_element(copied, entries[0]);
-        EXPECT_EQ(image_at(entries[i]), image);
     }
 }
 
@@ -507,11 +583,10 @@ TEST(managed_failure_death, the_traceback_starts_where_the_failure_was_raised) {
         replace_element(x, {});
     };
     EXPECT_EXIT(test_support::run_as_program(managed_form::run::units(), run), testing::ExitedWithCode(1),
-                test_support::report_of("", "managed_form::pointers::no_element_error_type",
-                                        "Message: Position cursor has no element\n"));
-    EXPECT_EXIT(test_support::run_as_program(managed_form::run::units(), run), testing::ExitedWithCode(1),
-                test_support::traceback_starting_in_function_named(
-                    "managed_form::pointers::(detail::entry|replace_element)\\("));
+                test_support::all_of({test_support::report_of("", "managed_form::pointers::no_element_error_type",
+                                                              "Message: Position cursor has no element\n"),
+                                      test_support::traceback_starting_in_function_named(
+                                          "managed_form::pointers::(detail::entry|replace_element)\\(")}));
 }
 
 }  // namespace

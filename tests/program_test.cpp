@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/grammar_shape.hpp"
 #include "support/listing.hpp"
 #include "support/process.hpp"
 #include "support/sanitizers.hpp"
@@ -77,23 +78,14 @@ std::string as_pattern(std::string_view text) {
 
 bool tool_exists(const std::string& tool) { return launch({{"sh", "-c", "command -v " + tool}}).exit_status == 0; }
 
-// What a normal run allocates: libstdc++'s reserve for exceptions (libc++abi's
-// is static), the listing's lines too long for a short string, and
-// managed_form's store, member lists and tying and listing copies.
-#ifdef _LIBCPP_VERSION
-constexpr int run_time_allocations = 0;
-#else
-constexpr int run_time_allocations = 1;
-#endif
-const int raw_form_allocations = run_time_allocations + test_support::listing_allocations();
-const int managed_form_allocations = run_time_allocations + 70 + test_support::listing_allocations();
+const test_support::listed_grammar_type grammar = test_support::read_listing();
 
 struct program_case {
     const char* path;  // the program as shipped
     // cppcheck-suppress unusedStructMember ; read through GetParam()
     const char* faults_path;  // its test build with failing allocations; empty when not built
     // cppcheck-suppress unusedStructMember ; read through GetParam()
-    int allocations;  // what a normal run of it allocates
+    test_support::count_type allocations;  // what a normal run of it allocates
 };
 
 void PrintTo(const program_case& program, std::ostream* out) { *out << program.path; }
@@ -167,49 +159,34 @@ TEST_P(program, lines_written_before_a_failed_write_stand) {
     }
 }
 
-// Runs the program under strace, whose fault injection makes its first
-// write do as `injection` says instead.
-outcome_type with_first_write(const std::string& path, const std::string& injection) {
-    return launch(
-        {{"strace", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:" + injection + ":when=1", path}});
-}
-
-// Runs the program under strace, which makes its first write return
-// `taken` without writing anything.
-outcome_type with_first_write_taking(const std::string& path, int taken) {
-    return with_first_write(path, "retval=" + std::to_string(taken));
-}
-
-TEST_P(program, a_write_that_takes_no_bytes_is_a_failure) {
+TEST_P(program, a_write_the_system_cuts_short_is_continued_or_reported) {
     if (test_support::sanitized) GTEST_SKIP() << "strace traces the process, which the leak checker must do itself";
     if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
-    const outcome_type outcome = with_first_write_taking(path(), 0);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.exit_status, 1);
-    EXPECT_TRUE(std::regex_match(outcome.err, report_of("runtime::write_error_type",
-                                                        "write to standard output failed: the system took no bytes "
-                                                        "and reported no error")))
-        << outcome.err;
-}
-
-TEST_P(program, a_write_that_takes_part_of_a_line_is_continued) {
-    if (test_support::sanitized) GTEST_SKIP() << "strace traces the process, which the leak checker must do itself";
-    if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
-    // The first 4 bytes count as written though they were not: the rest of
-    // the line must follow from there.
-    const outcome_type outcome = with_first_write_taking(path(), 4);
-    EXPECT_EQ(outcome.out, listing.substr(4));
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
-}
-
-TEST_P(program, an_interrupted_write_is_made_again) {
-    if (test_support::sanitized) GTEST_SKIP() << "strace traces the process, which the leak checker must do itself";
-    if (!tool_exists("strace")) GTEST_SKIP() << "strace is not installed";
-    const outcome_type outcome = with_first_write(path(), "error=EINTR");
-    EXPECT_EQ(outcome.out, listing);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.exit_status, 0);
+    struct cut_case {
+        std::string_view name;
+        std::string injection;  // what strace makes the first write do instead
+        std::string out;
+        std::regex err;
+        int exit_status;
+    };
+    const cut_case cases[] = {
+        {"no bytes taken", "retval=0", "",
+         report_of("runtime::write_error_type",
+                   "write to standard output failed: the system took no bytes and reported no error"),
+         1},
+        // The first 4 bytes count as written though they were not: the rest
+        // of the line must follow from there.
+        {"part of a line taken", "retval=4", listing.substr(4), std::regex(""), 0},
+        {"interrupted", "error=EINTR", listing, std::regex(""), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const outcome_type outcome = launch({{"strace", "-o", "/dev/null", "-e", "trace=write", "-e",
+                                              "inject=write:" + c.injection + ":when=1", path()}});
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_TRUE(std::regex_match(outcome.err, c.err)) << outcome.err;
+        EXPECT_EQ(outcome.exit_status, c.exit_status);
+    }
 }
 
 TEST_P(program, a_full_non_blocking_output_is_waited_on) {
@@ -395,7 +372,7 @@ TEST_P(program, every_allocation_failing_ends_in_the_listing_or_the_report) {
     ASSERT_TRUE(std::regex_match(counted.err, match, std::regex("allocations: (\\d+)\n"))) << counted.err;
     const int allocations = std::stoi(match[1]);
     std::printf("%s: %d allocations in a normal run\n", path().c_str(), allocations);
-    EXPECT_EQ(allocations, GetParam().allocations);
+    EXPECT_EQ(allocations, GetParam().allocations.value()) << "allocations: " << GetParam().allocations.made_of();
     if (allocations == 0) GTEST_SKIP() << "a normal run allocates nothing here: there is no allocation to make fail";
 
     int reported = 0;
@@ -489,12 +466,12 @@ TEST_P(program, a_failed_write_with_no_memory_left_is_reported_as_such) {
     EXPECT_TRUE(std::regex_match(outcome.err, failed_write_report)) << outcome.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(both, program,
-                         testing::Values(program_case{RAW_FORM_RUN, RAW_FORM_FAULTS, raw_form_allocations},
-                                         program_case{MANAGED_FORM_RUN, MANAGED_FORM_FAULTS, managed_form_allocations}),
-                         [](const auto& instance) {
-                             return std::string(instance.index == 0 ? "raw_form" : "managed_form");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    both, program,
+    testing::Values(program_case{RAW_FORM_RUN, RAW_FORM_FAULTS, test_support::raw_form_run_allocations(grammar)},
+                    program_case{MANAGED_FORM_RUN, MANAGED_FORM_FAULTS,
+                                 test_support::managed_form_run_allocations(grammar)}),
+    [](const auto& instance) { return std::string(instance.index == 0 ? "raw_form" : "managed_form"); });
 
 TEST(a_program, calling_std_terminate_is_reported_from_the_caller_down_to_main) {
     if (!tool_exists("addr2line")) GTEST_SKIP() << "addr2line is not installed";
@@ -513,13 +490,6 @@ TEST(a_program, calling_std_terminate_is_reported_from_the_caller_down_to_main) 
         EXPECT_NE(function, "??");
     }
     EXPECT_EQ(functions.back(), "main");
-}
-
-TEST(programs, write_the_same_bytes) {
-    const outcome_type raw = launch({{RAW_FORM_RUN}});
-    const outcome_type managed = launch({{MANAGED_FORM_RUN}});
-    EXPECT_EQ(raw.out, managed.out);
-    EXPECT_EQ(raw.out, listing);
 }
 
 }  // namespace

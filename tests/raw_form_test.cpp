@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -29,6 +31,7 @@
 #include "support/capture.hpp"
 #include "support/counting_allocator.hpp"
 #include "support/failure.hpp"
+#include "support/grammar_shape.hpp"
 #include "support/listing.hpp"
 #include "support/report.hpp"
 #include "testing/raw_form-testing.hpp"
@@ -90,22 +93,16 @@ TEST(raw_symbol, renders_its_name_or_null) {
     }
 }
 
-TEST(raw_symbol, terminal_keeps_no_hold_on_the_callers_text) {
+TEST(raw_symbol, each_terminal_is_new_and_keeps_no_hold_on_the_callers_text) {
     std::string text = "integer";
     const token_access_type terminal = +std::string_view(text);
+    const token_access_type same_name = +std::string_view(text);
     text = "changed";
     EXPECT_EQ(terminal->image(), "integer");
-}
-
-TEST(raw_symbol, references_compare_by_identity) {
-    const token_access_type a = +"a"sv;
-    const token_access_type same_name = +"a"sv;
-    const selection::token_access_type rule = raw_form::allocate<selection::token_type>();
-    EXPECT_EQ(a, a);
-    EXPECT_NE(a, same_name);
-    EXPECT_EQ(token_access_type(rule), rule);
-    EXPECT_EQ(token_access_type(), token_access_type(nullptr));
-    EXPECT_NE(a, token_access_type());
+    // A symbol of its own: what is assigned into one does not reach the other.
+    EXPECT_NE(terminal, same_name);
+    raw_form::assign(same_name, +"other"sv);
+    EXPECT_EQ(terminal->name(), "integer");
 }
 
 TEST(raw_symbol, following_a_null_reference_fails) {
@@ -382,7 +379,45 @@ TEST(raw_free_store, refuses_what_cannot_be_had_and_stays_usable) {
     raw_form::testing::release_free_store();
 }
 
-// A symbol's kind, name and members (by identity), as a table gives them.
+// How the test sees the program's symbols: by identity, each numbered as it
+// is first named in a message.
+test_support::program_view_type<token_access_type> raw_view() {
+    auto named = std::make_shared<std::vector<token_access_type>>();
+    return {[](token_access_type token) -> test_support::seen_symbol_type<token_access_type> {
+                using test_support::listed_kind_type;
+                if (token.is_null()) return {listed_kind_type::terminal, "(a null reference)", {}};
+                const raw_form::token_type& symbol = *token;
+                if (const auto* rule = dynamic_cast<const selection::token_type*>(&symbol)) {
+                    return {listed_kind_type::selection, rule->name(), walk(rule->list())};
+                }
+                if (const auto* rule = dynamic_cast<const sequence::token_type*>(&symbol)) {
+                    return {listed_kind_type::sequence, rule->name(), walk(rule->list())};
+                }
+                return {listed_kind_type::terminal, symbol.name(), {}};
+            },
+            [named](token_access_type token) {
+                auto found = std::ranges::find(*named, token);
+                if (found == named->end()) found = named->insert(found, token);
+                return "symbol #" + std::to_string(found - named->begin() + 1);
+            }};
+}
+
+TEST(raw_program, build_grammar_ties_every_rule_to_the_right_symbols) {
+    const test_support::listed_grammar_type listed = test_support::read_listing();
+    const raw_form::run::grammar_type g = raw_form::run::build_grammar();
+    const std::vector<std::string> faults = test_support::structure_faults(listed, token_access_type(g.l), raw_view());
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    // Every field of grammar_type is a reference, one for each rule and
+    // terminal of the listing: a symbol more is one the listing lacks.
+    constexpr std::size_t fields = sizeof(g) / sizeof(token_access_type);
+    static_assert(sizeof(g) % sizeof(token_access_type) == 0);
+    EXPECT_EQ(fields, listed.rules() + listed.terminals())
+        << "grammar_type holds " << fields << " references; the listing has " << listed.rules() << " rules and "
+        << listed.terminals() << " terminals";
+}
+
+// A symbol's kind, name and members (by identity), as the table below gives
+// them; each member printed by name and by which symbol it is.
 struct shape_type {
     std::string kind;
     std::string name;
@@ -391,7 +426,11 @@ struct shape_type {
 };
 
 std::ostream& operator<<(std::ostream& out, const shape_type& shape) {
-    return out << shape.kind << " " << shape.name << " with " << shape.members.size() << " members";
+    out << shape.kind << " " << shape.name << " with members";
+    for (const token_access_type& member : shape.members) {
+        out << " " << (member.is_null() ? "null" : member->name()) << "@" << (member.is_null() ? nullptr : &*member);
+    }
+    return out;
 }
 
 shape_type shape_of(token_access_type token) {
@@ -405,38 +444,54 @@ shape_type shape_of(token_access_type token) {
     return {"terminal", symbol.name(), {}};
 }
 
-TEST(raw_program, build_grammar_ties_every_rule_to_the_right_symbols) {
-    const raw_form::run::grammar_type g = raw_form::run::build_grammar();
-    const std::pair<token_access_type, std::string_view> terminals[] = {
-        {g.eof, "EOF"}, {g.int_, "integer"}, {g.left_paren, "("}, {g.right_paren, ")"}, {g.times, "*"}, {g.plus, "+"},
-    };
-    for (const auto& [terminal, name] : terminals) {
-        EXPECT_EQ(shape_of(terminal), (shape_type{"terminal", std::string(name), {}}));
+// The four-rule grammar's own table, by the fields of grammar_type: it holds
+// while listing.hpp holds that grammar.
+TEST(raw_program, builds_the_four_rule_grammar_as_its_table_says) {
+    // cppcheck-suppress knownConditionTrueFalse ; false while listing.hpp holds this grammar
+    if (test_support::expected_listing != test_support::tabled_listing) {
+        GTEST_SKIP() << "listing.hpp holds another grammar than this table's: "
+                        "build_grammar_ties_every_rule_to_the_right_symbols checks it";
     }
-    EXPECT_EQ(shape_of(g.l), (shape_type{"sequence", "L", {g.e, g.eof}}));
+    const auto check = [](const auto& g) {
+        if constexpr (requires {
+                          std::tie(g.eof, g.int_, g.left_paren, g.right_paren, g.times, g.plus, g.e, g.f, g.t, g.l);
+                      }) {
+            const std::pair<token_access_type, std::string_view> terminals[] = {
+                {g.eof, "EOF"},       {g.int_, "integer"}, {g.left_paren, "("},
+                {g.right_paren, ")"}, {g.times, "*"},      {g.plus, "+"},
+            };
+            for (const auto& [terminal, name] : terminals) {
+                EXPECT_EQ(shape_of(terminal), (shape_type{"terminal", std::string(name), {}}));
+            }
+            EXPECT_EQ(shape_of(g.l), (shape_type{"sequence", "L", {g.e, g.eof}}));
 
-    // Each selection rule: its first alternative is a named sequence of its
-    // own, the second another rule or a terminal.
-    struct rule_case {
-        selection::token_access_type rule;
-        std::string_view name;
-        std::string_view sequence_name;
-        std::vector<token_access_type> sequence_members;
-        token_access_type other;
+            // Each selection rule: its first alternative is a named sequence of
+            // its own, the second another rule or a terminal.
+            struct rule_case {
+                selection::token_access_type rule;
+                std::string_view name;
+                std::string_view sequence_name;
+                std::vector<token_access_type> sequence_members;
+                token_access_type other;
+            };
+            const rule_case rules[] = {
+                {g.e, "E", "T + E", {g.t, g.plus, g.e}, g.t},
+                {g.t, "T", "F * T", {g.f, g.times, g.t}, g.f},
+                {g.f, "F", "( E )", {g.left_paren, g.e, g.right_paren}, g.int_},
+            };
+            for (const auto& c : rules) {
+                SCOPED_TRACE(c.name);
+                const shape_type rule = shape_of(c.rule);
+                ASSERT_EQ(rule.members.size(), 2U);
+                EXPECT_EQ(rule, (shape_type{"selection", std::string(c.name), {rule.members[0], c.other}}));
+                EXPECT_EQ(shape_of(rule.members[0]),
+                          (shape_type{"sequence", std::string(c.sequence_name), c.sequence_members}));
+            }
+        } else {
+            FAIL() << "grammar_type no longer has the ten fields of the four-rule grammar";
+        }
     };
-    const rule_case rules[] = {
-        {g.e, "E", "T + E", {g.t, g.plus, g.e}, g.t},
-        {g.t, "T", "F * T", {g.f, g.times, g.t}, g.f},
-        {g.f, "F", "( E )", {g.left_paren, g.e, g.right_paren}, g.int_},
-    };
-    for (const auto& c : rules) {
-        SCOPED_TRACE(c.name);
-        const shape_type rule = shape_of(c.rule);
-        ASSERT_EQ(rule.members.size(), 2U);
-        EXPECT_EQ(rule, (shape_type{"selection", std::string(c.name), {rule.members[0], c.other}}));
-        EXPECT_EQ(shape_of(rule.members[0]),
-                  (shape_type{"sequence", std::string(c.sequence_name), c.sequence_members}));
-    }
+    check(raw_form::run::build_grammar());
 }
 
 TEST(raw_program, run_writes_the_listing) {
@@ -472,9 +527,8 @@ TEST(raw_failure_death, the_traceback_starts_where_the_failure_was_raised) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(test_support::run_as_program(raw_form::run::units, c.run), testing::ExitedWithCode(1),
-                    test_support::report_of("", c.failure, "Message: " + c.message + "\n"));
-        EXPECT_EXIT(test_support::run_as_program(raw_form::run::units, c.run), testing::ExitedWithCode(1),
-                    test_support::traceback_starting_in_function_named(c.function));
+                    test_support::all_of({test_support::report_of("", c.failure, "Message: " + c.message + "\n"),
+                                          test_support::traceback_starting_in_function_named(c.function)}));
     }
 }
 

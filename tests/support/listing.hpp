@@ -1,9 +1,9 @@
-// The listing both programs write, byte for byte, and what tests derive from
-// it. The listing is written here alone: the CMake test scripts read it from
-// this file too, string literal by string literal (listing.cmake).
+// The listing both programs write, byte for byte. The listing is written here
+// alone: the CMake test scripts read it from this file too, string literal by
+// string literal (listing.cmake), and grammar_shape.hpp reads the grammar and
+// its counts out of it.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,30 +29,6 @@ inline std::vector<std::string_view> lines_of(std::string_view text) {
         text.remove_prefix(size);
     }
     return lines;
-}
-
-// How many allocations writing `listing` makes: one for the line
-// runtime::put_line reserves for each line, line feed included, and one for
-// the image of each rule (what follows ":= "), where it is too long for a
-// short string of the standard library in use. That is exact for images of
-// up to twice a short string's size whose members' names are short strings,
-// as in this listing. An image is built by appending its members' names, so a
-// longer one may grow more than once, and a longer name is copied into a
-// string of its own; the allocation tests then fail, showing the count the
-// programs make.
-inline int listing_allocations(std::string_view listing = expected_listing) {
-    const auto is_long = [](std::string_view text) { return text.size() > std::string().capacity(); };
-    int allocations = 0;
-    for (const std::string_view line : lines_of(listing)) {
-        allocations += is_long(line) ? 1 : 0;
-        constexpr std::string_view defines = " := ";
-        if (const std::size_t at = line.find(defines); at != std::string_view::npos) {
-            std::string_view image = line.substr(at + defines.size());
-            if (image.ends_with('\n')) image.remove_suffix(1);
-            allocations += is_long(image) ? 1 : 0;
-        }
-    }
-    return allocations;
 }
 
 // What a program writes to a standard file for `text` here: on Windows the

@@ -43,7 +43,38 @@ testing::Matcher<const std::string&> err_matching(std::string description,
     return testing::MakeMatcher(new err_matcher_type(std::move(description), std::move(wanted)));
 }
 
+// Every one of several matchers; a failure says the first that does not match.
+class all_of_type : public testing::MatcherInterface<const std::string&> {
+public:
+    explicit all_of_type(std::vector<testing::Matcher<const std::string&>> matchers) : matchers_(std::move(matchers)) {}
+    bool MatchAndExplain(const std::string& err, testing::MatchResultListener* listener) const override {
+        for (const auto& matcher : matchers_) {
+            if (matcher.Matches(err)) continue;
+            if (listener->stream() != nullptr) {
+                *listener << "which does not do this: ";
+                matcher.DescribeTo(listener->stream());
+            }
+            return false;
+        }
+        return true;
+    }
+    void DescribeTo(std::ostream* out) const override {
+        for (std::size_t i = 0; i < matchers_.size(); ++i) {
+            if (i != 0) *out << ", and ";
+            matchers_[i].DescribeTo(out);
+        }
+    }
+
+private:
+    std::vector<testing::Matcher<const std::string&>> matchers_;
+};
+
 }  // namespace
+
+testing::Matcher<const std::string&> all_of(std::vector<testing::Matcher<const std::string&>> matchers) {
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the matcher owns what MakeMatcher is given
+    return testing::MakeMatcher(new all_of_type(std::move(matchers)));
+}
 
 testing::Matcher<const std::string&> report_of(const std::string& before, const std::string& name,
                                                const std::string& message_line) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,9 @@ testing::Matcher<const std::string&> traceback_starting_in(const void* function)
 // matches: "ns::f\\(" matches f and the cold part the compiler may have split
 // from it. POSIX only.
 testing::Matcher<const std::string&> traceback_starting_in_function_named(const std::string& name);
+
+// What matches every one of `matchers`: one run checked against them all.
+testing::Matcher<const std::string&> all_of(std::vector<testing::Matcher<const std::string&>> matchers);
 
 // The first address of the report's traceback in `err`, if there is one.
 std::optional<std::uintptr_t> first_traceback_address(const std::string& err);
