@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "managed_form/managed_form-pointers-store.hpp"
 #include "runtime/program.hpp"
 
 namespace managed_form::pointers {
@@ -24,20 +25,20 @@ constinit std::uint64_t generation = 0;
 // entry goes again and the store is as it was.
 template <class Make>
 pointer_type append_entry(Make make) {
-    dlls& symbols = detail::all_pointers();
+    dlls& symbols = store_access_type::all_pointers();
     dlls fresh(1);  // one entry, empty until make() fills it
     fresh.front() = make();
     symbols.splice(symbols.end(), fresh);  // moves the node: no allocation
-    return detail::handle(symbols.back());
+    return store_access_type::handle(symbols.back());
 }
 
 }  // namespace
 
-dlls& detail::all_pointers() { return store.value(); }
+dlls& store_access_type::all_pointers() { return store.value(); }
 
-pointer_type detail::handle(dlls::value_type& entry) noexcept { return {&entry, generation}; }
+pointer_type store_access_type::handle(dlls::value_type& entry) noexcept { return {&entry, generation}; }
 
-dlls::value_type& detail::entry(pointer_type pointer) {
+dlls::value_type& store_access_type::entry(pointer_type pointer) {
     if (pointer.entry_ == nullptr) runtime::raise(no_element_error_type());
     if (pointer.generation_ != generation) runtime::raise(released_store_error_type());
     return *pointer.entry_;
@@ -53,11 +54,11 @@ pointer_type new_pointer(token_type&& element) {
 
 std::unique_ptr<token_type> element(pointer_type pointer) { return constant_reference(pointer).clone(); }
 
-const token_type& constant_reference(pointer_type pointer) { return *detail::entry(pointer); }
+const token_type& constant_reference(pointer_type pointer) { return *store_access_type::entry(pointer); }
 
 void replace_element(pointer_type pointer, pointer_type new_value) {
     std::unique_ptr<token_type> copy = element(new_value);
-    detail::entry(pointer).swap(copy);
+    store_access_type::entry(pointer).swap(copy);
     // `copy` now holds the symbol replaced, and frees it.
 }
 

@@ -8,54 +8,36 @@
 #include <typeinfo>
 #include <utility>
 
+#include "raw_form/raw_form-free_store-state.hpp"
+
 namespace raw_form {
 
 void raise_access_error() { runtime::raise(access_error_type()); }
 
-namespace {
+alignas(std::max_align_t) constinit decltype(free_store_access_type::in_place) free_store_access_type::in_place{};
+constinit free_store_access_type::chunk_type* free_store_access_type::chunks = nullptr;
+constinit std::size_t free_store_access_type::next_chunk_size = free_store_access_type::first_chunk_size;
 
-// Room for the program's grammar before the free store asks the heap for more.
-alignas(std::max_align_t) constinit std::array<std::byte, 4096> in_place{};
-
-// The head of a chunk taken from the heap; its room follows it.
-struct chunk_type {
-    chunk_type* previous;
-};
-
-// The chunks taken since the store last started in the static buffer, the
-// latest first.
-constinit chunk_type* chunks = nullptr;
-
-constexpr std::size_t first_chunk_size = 2 * in_place.size();
-constinit std::size_t next_chunk_size = first_chunk_size;
-
-}  // namespace
-
-constinit std::byte* free_store_type::next_ = in_place.data();
-constinit std::byte* free_store_type::end_ = in_place.data() + in_place.size();
+constinit std::byte* free_store_type::next_ = free_store_access_type::in_place.data();
+constinit std::byte* free_store_type::end_ =
+    free_store_access_type::in_place.data() + free_store_access_type::in_place.size();
 
 void* free_store_type::allocate_in_new_chunk(std::size_t size, std::size_t alignment) {
+    using state = free_store_access_type;
     // The chunk's head and the padding that `alignment` may need come first;
     // beyond its room, the chunk is as large as the object needs.
     constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
-    if (size > most - sizeof(chunk_type) - alignment) runtime::raise(std::bad_alloc());
-    const std::size_t chunk_size = std::max(next_chunk_size, sizeof(chunk_type) + alignment + size);
+    if (size > most - sizeof(state::chunk_type) - alignment) runtime::raise(std::bad_alloc());
+    const std::size_t chunk_size = std::max(state::next_chunk_size, sizeof(state::chunk_type) + alignment + size);
     void* const memory = ::operator new(chunk_size);
     // operator new makes the head implicitly: a struct of one pointer.
-    auto* const chunk = static_cast<chunk_type*>(memory);
-    chunk->previous = chunks;
-    chunks = chunk;
-    next_chunk_size = chunk_size <= most / 2 ? 2 * chunk_size : most;
-    next_ = static_cast<std::byte*>(memory) + sizeof(chunk_type);
+    auto* const chunk = static_cast<state::chunk_type*>(memory);
+    chunk->previous = state::chunks;
+    state::chunks = chunk;
+    state::next_chunk_size = chunk_size <= most / 2 ? 2 * chunk_size : most;
+    next_ = static_cast<std::byte*>(memory) + sizeof(state::chunk_type);
     end_ = static_cast<std::byte*>(memory) + chunk_size;
     return allocate(size, alignment);  // fits now
-}
-
-void free_store_type::release() noexcept {
-    while (chunks != nullptr) ::operator delete(std::exchange(chunks, chunks->previous));
-    next_ = in_place.data();
-    end_ = in_place.data() + in_place.size();
-    next_chunk_size = first_chunk_size;
 }
 
 text_access_type new_text(std::string_view text) {

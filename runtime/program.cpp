@@ -49,10 +49,22 @@ taken_type take(std::atomic<const char*>& owner) noexcept {
     for (;;) owner.wait(held);
 }
 
-void clean_up_units() noexcept {
-    while (started_units > 0) {
-        --started_units;
-        running_units[started_units].clean_up();
+// Starts `units` in order. `started` counts those whose start-up has
+// returned, so that when one fails it says how many to clean up.
+void start_up_units(std::span<const unit_type> units, std::size_t& started) {
+    for (const unit_type& unit : units) {
+        unit.start_up();
+        ++started;
+    }
+}
+
+// Cleans up the first `started` of `units` in reverse order. The count drops
+// before each clean-up is called: one that fails, and so reaches the handler,
+// which cleans up what is left, is not called again.
+void clean_up_units(std::span<const unit_type> units, std::size_t& started) noexcept {
+    while (started > 0) {
+        --started;
+        units[started].clean_up();
     }
 }
 
@@ -162,7 +174,7 @@ void keep_failure(const raising_type* raising) noexcept {
 
     // Unless main_program runs the clean-up on another thread: that thread
     // may be waiting for this one, so the process ends without the rest of it.
-    if (take(cleaning_thread) != taken_type::by_another) clean_up_units();
+    if (take(cleaning_thread) != taken_type::by_another) clean_up_units(running_units, started_units);
     write_report(report.name, report.message, report.chain);
     platform::exit_now(1);
 }
@@ -178,15 +190,20 @@ int main_program(std::span<const unit_type> units, void (*run)()) {
     reporting_thread = nullptr;
     report = {};
 
-    for (const unit_type& unit : units) {
-        unit.start_up();
-        ++started_units;
-    }
+    start_up_units(units, started_units);
     run();
     // A failure's handler that took the clean-up first ends the process.
     if (take(cleaning_thread) == taken_type::by_another) wait_for_the_end(cleaning_thread);
-    clean_up_units();
+    clean_up_units(running_units, started_units);
     return 0;
 }
+
+// Delegating: once the object exists, with nothing started, a failure in a
+// start-up runs the destructor, which cleans up what started.
+started_units_type::started_units_type(std::span<const unit_type> units) : started_units_type(units, 0) {
+    start_up_units(units_, started_);
+}
+
+started_units_type::~started_units_type() { clean_up_units(units_, started_); }
 
 }  // namespace runtime

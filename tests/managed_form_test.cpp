@@ -576,7 +576,7 @@ TEST(managed_failure_death, the_traceback_starts_where_the_failure_was_raised) {
 #ifdef _WIN32
     GTEST_SKIP() << "the traceback is mapped with addr2line, on the machine that runs the test";
 #endif
-    // The handle is checked in detail::entry, which optimised builds put
+    // The handle is checked in store_access_type::entry, which optimised builds put
     // inline in replace_element.
     const auto run = [] {
         const pointer_type x = new_pointer(+"x"sv);
@@ -586,7 +586,7 @@ TEST(managed_failure_death, the_traceback_starts_where_the_failure_was_raised) {
                 test_support::all_of({test_support::report_of("", "managed_form::pointers::no_element_error_type",
                                                               "Message: Position cursor has no element\n"),
                                       test_support::traceback_starting_in_function_named(
-                                          "managed_form::pointers::(detail::entry|replace_element)\\(")}));
+                                          "managed_form::pointers::(store_access_type::entry|replace_element)\\(")}));
 }
 
 }  // namespace

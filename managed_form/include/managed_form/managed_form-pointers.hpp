@@ -51,21 +51,6 @@ public:
 // null.
 using dlls = std::list<std::unique_ptr<token_type>>;
 
-class pointer_type;
-
-// What the store's operations are built on. Nothing else in the program uses
-// them.
-namespace detail {
-// The store, all_pointers, from the unit's start-up to its clean-up;
-// std::bad_optional_access outside that time.
-dlls& all_pointers();
-// The handle that designates `entry`, an entry of all_pointers().
-pointer_type handle(dlls::value_type& entry) noexcept;
-// The entry `pointer` designates; no_element_error_type for an empty handle,
-// then released_store_error_type for a handle of a released store.
-dlls::value_type& entry(pointer_type pointer);
-}  // namespace detail
-
 // A handle: designates one entry of the store, or nothing (the default).
 // Besides the entry, it holds the generation of the store that made it.
 class pointer_type {
@@ -76,8 +61,9 @@ public:
     friend bool operator==(const pointer_type&, const pointer_type&) noexcept = default;
 
 private:
-    friend pointer_type detail::handle(dlls::value_type&) noexcept;
-    friend dlls::value_type& detail::entry(pointer_type);
+    // Only the store makes handles and follows them, through the class its
+    // own header (managed_form-pointers-store.hpp) defines.
+    friend class store_access_type;
 
     pointer_type(dlls::value_type* entry, std::uint64_t generation) noexcept : entry_(entry), generation_(generation) {}
 

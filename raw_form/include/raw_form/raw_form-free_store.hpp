@@ -31,13 +31,11 @@ public:
         return memory;
     }
 
-    // Gives every chunk back to the heap and starts again in the static
-    // buffer: all that was allocated is gone, and every reference to it
-    // dangles. For hosts that build grammar after grammar in one process,
-    // through raw_form::testing::release_free_store(); the programs never do.
-    static void release() noexcept;
-
 private:
+    // Only raw_form.cpp and the testing library reach the store's state,
+    // through the class that raw_form-free_store-state.hpp defines.
+    friend class free_store_access_type;
+
     static void* allocate_in_new_chunk(std::size_t size, std::size_t alignment);
 
     // The unused part of the current chunk, or of the static buffer.

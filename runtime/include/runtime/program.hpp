@@ -53,24 +53,18 @@ struct unit_type {
 // in reverse order, and the failure goes on.
 class started_units_type {
 public:
-    // Delegating: once the empty object exists, a failure in the loop runs
-    // the destructor, which cleans up what started.
-    explicit started_units_type(std::span<const unit_type> units) : started_units_type() {
-        for (const unit_type& unit : units) {
-            unit.start_up();
-            started_ = units.first(started_.size() + 1);
-        }
-    }
-    ~started_units_type() {
-        for (std::size_t i = started_.size(); i-- > 0;) started_[i].clean_up();
-    }
+    explicit started_units_type(std::span<const unit_type> units);
+    ~started_units_type();
     started_units_type(const started_units_type&) = delete;
     started_units_type& operator=(const started_units_type&) = delete;
 
 private:
-    started_units_type() noexcept = default;
+    // `units`, of which the first `started` have started.
+    started_units_type(std::span<const unit_type> units, std::size_t started) noexcept
+        : units_(units), started_(started) {}
 
-    std::span<const unit_type> started_;  // the units started so far
+    std::span<const unit_type> units_;
+    std::size_t started_;  // how many of units_, from the first, started
 };
 
 // Runs the program: the run-time's start-up (standard files, failure
