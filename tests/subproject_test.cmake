@@ -17,17 +17,11 @@
 #         -P subproject_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/support/listing.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/support/separate_project.cmake")
 
 file(REMOVE_RECURSE "${WORK}")
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}/subproject" -B "${WORK}" -G "${GENERATOR}"
-          -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "-DCMAKE_CXX_COMPILER=${CXX}"
-          "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
-          "-DGRAMMAR_FORMS_SOURCE=${SOURCE}"
-  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the parent project did not configure:\n${log}")
-endif()
+build_separate_project("the parent project" "${CMAKE_CURRENT_LIST_DIR}/subproject" "${WORK}"
+                       ARGS "-DGRAMMAR_FORMS_SOURCE=${SOURCE}")
 
 load_cache("${WORK}" READ_WITH_PREFIX cache_ GRAMMAR_FORMS_TESTS GRAMMAR_FORMS_BENCHMARKS GRAMMAR_FORMS_INSTALL)
 foreach(option GRAMMAR_FORMS_TESTS GRAMMAR_FORMS_BENCHMARKS GRAMMAR_FORMS_INSTALL)
@@ -36,11 +30,6 @@ foreach(option GRAMMAR_FORMS_TESTS GRAMMAR_FORMS_BENCHMARKS GRAMMAR_FORMS_INSTAL
   endif()
 endforeach()
 
-execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK}"
-                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the parent project did not build:\n${log}")
-endif()
 # Built by default: the programs and the libraries they link, nothing else.
 file(GLOB_RECURSE built RELATIVE "${WORK}/grammar_forms" "${WORK}/grammar_forms/*")
 list(FILTER built EXCLUDE REGEX "(^|/)CMakeFiles/|(^|/)Makefile$|\\.cmake$")
@@ -85,15 +74,9 @@ endif()
 set(all "${WORK}-all")
 file(REMOVE_RECURSE "${all}")
 file(WRITE "${all}/.cmake/api/v1/query/codemodel-v2" "")
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}/subproject" -B "${all}" -G "${GENERATOR}"
-          -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-          "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DGRAMMAR_FORMS_SOURCE=${SOURCE}"
-          -DGRAMMAR_FORMS_TESTS=ON -DGRAMMAR_FORMS_BENCHMARKS=ON -DGRAMMAR_FORMS_INSTALL=ON
-  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the parent project did not configure with the tests:\n${log}")
-endif()
+build_separate_project("the parent project with the tests" "${CMAKE_CURRENT_LIST_DIR}/subproject" "${all}"
+                       CONFIGURE_ONLY ARGS "-DGRAMMAR_FORMS_SOURCE=${SOURCE}" -DGRAMMAR_FORMS_TESTS=ON
+                       -DGRAMMAR_FORMS_BENCHMARKS=ON -DGRAMMAR_FORMS_INSTALL=ON)
 file(GLOB index "${all}/.cmake/api/v1/reply/index-*.json")
 file(READ "${index}" index)
 string(JSON codemodel GET "${index}" reply codemodel-v2 jsonFile)

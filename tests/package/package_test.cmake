@@ -13,6 +13,7 @@
 #         -DREADME=<README.md> [-DRELOCATED=ON] -P package_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../support/listing.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../support/separate_project.cmake")
 
 file(REMOVE_RECURSE "${WORK}")
 set(prefix "${WORK}/installed")
@@ -92,23 +93,11 @@ foreach(program raw_form-run managed_form-run)
 endforeach()
 
 set(consumer "${WORK}/consumer")
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}/consumer" -B "${consumer}" -G "${GENERATOR}"
-          -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "-DCMAKE_CXX_COMPILER=${CXX}"
-          "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
-          "-DCMAKE_PREFIX_PATH=${prefix}"
-  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the consumer did not configure:\n${log}")
-endif()
+build_separate_project("the consumer" "${CMAKE_CURRENT_LIST_DIR}/consumer" "${consumer}"
+                       ARGS "-DCMAKE_PREFIX_PATH=${prefix}")
 load_cache("${consumer}" READ_WITH_PREFIX cache_ grammar_forms_DIR)
 if(NOT cache_grammar_forms_DIR STREQUAL "${prefix}/lib/cmake/grammar_forms")
   message(SEND_ERROR "the consumer found the package at '${cache_grammar_forms_DIR}', not under ${prefix}")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build "${consumer}"
-                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the consumer did not build:\n${log}")
 endif()
 
 execute_process(COMMAND "${consumer}/lists" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
