@@ -1,10 +1,10 @@
 /* The limit for start-up: the least program that writes the listing, one
-   write call a line in a static binary. */
+   write call a line in a static binary. The lines are those of
+   tests/support/listing.hpp, which bench/startup writes into
+   startup_listing.h (bench/startup_listing.cmake) before it builds this. */
 #include <unistd.h>
 
-static const char *const lines[] = {
-    "Grammar:\n", "L := E EOF\n", "E := T + E | T\n", "T := F * T | F\n", "F := ( E ) | integer\n",
-};
+#include "startup_listing.h"
 
 int main(void) {
     for (unsigned long i = 0; i < sizeof lines / sizeof lines[0]; ++i) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "runtime/failure.hpp"
 #include "platform.hpp"
+#include "runtime/failure.hpp"
 
 namespace runtime {
 

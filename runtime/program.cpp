@@ -10,9 +10,9 @@
 
 #include <cxxabi.h>
 
-#include "runtime/failure.hpp"
 #include "platform.hpp"
 #include "report.hpp"
+#include "runtime/failure.hpp"
 
 namespace runtime {
 

@@ -8,8 +8,9 @@
 
 namespace managed_form::run {
 
-// The handles of the grammar of simple arithmetic expressions: six
-// terminals and four rules. They own nothing; the store holds the symbols.
+// The handles of the grammar of simple arithmetic expressions that the
+// listing needs: its terminals and its rules. They own nothing; the store
+// holds the symbols.
 struct grammar_type {
     pointers::pointer_type eof, int_, left_paren, right_paren, times, plus;
     pointers::pointer_type e, f, t, l;
@@ -20,7 +21,8 @@ struct grammar_type {
 // placeholder. The store must be started and empty.
 grammar_type build_grammar();
 
-// Writes the grammar's five-line listing to standard output.
+// Writes the grammar's listing to standard output: a heading, then a line
+// per rule.
 void write_listing(const grammar_type& grammar);
 
 // Builds the grammar and writes its listing.

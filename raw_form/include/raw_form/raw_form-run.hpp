@@ -10,9 +10,9 @@
 
 namespace raw_form::run {
 
-// The ten symbols of the grammar of simple arithmetic expressions: six
-// terminals and four rule symbols. The references own nothing; the symbols
-// live until the program ends.
+// The symbols of the grammar of simple arithmetic expressions that the
+// listing needs: its terminals and its rule symbols. The references own
+// nothing; the symbols live until the program ends.
 struct grammar_type {
     token_access_type eof, int_, left_paren, right_paren, times, plus;
     selection::token_access_type e, f, t;
@@ -23,7 +23,8 @@ struct grammar_type {
 // fills each rule symbol in place with its rule.
 grammar_type build_grammar();
 
-// Writes the grammar's five-line listing to standard output.
+// Writes the grammar's listing to standard output: a heading, then a line
+// per rule.
 void write_listing(const grammar_type& grammar);
 
 // Builds the grammar and writes its listing.

@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""The README's figures that follow from the grammar or the build, measured.
+
+    tools/figures.py check [build]   fails, naming each, when a figure in the
+                                     README is not what the build measures
+    tools/figures.py write [build]   writes every figure into the README
+
+`build` is the default preset's build tree, build/default, as a default;
+tools/update-figures builds it, then writes and redraws everything. In the
+README a figure stands between two comments, <!--fig NAME-->VALUE<!--/fig-->,
+and each name is one of FIGURES below. The figures measured on this machine
+alone (timings, and the stack of the dynamically linked presets) are written
+but never checked; the stack of another preset is written only where that
+preset's tree is built.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+README = os.path.join(ROOT, "README.md")
+COMMAND = "tools/update-figures"
+MARKER = re.compile(r"<!--fig ([a-z_]+)-->(.*?)<!--/fig-->", re.S)
+
+NUMBER_WORDS = ("zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+                "fifteen sixteen seventeen eighteen nineteen").split()
+TENS_WORDS = "twenty thirty forty fifty sixty seventy eighty ninety".split()
+
+
+class skipped_type(Exception):
+    """A figure that cannot be measured here, and why."""
+
+
+def in_words(n):
+    if n < len(NUMBER_WORDS):
+        return NUMBER_WORDS[n]
+    if n < 100:
+        tens, ones = divmod(n, 10)
+        return TENS_WORDS[tens - 2] + ("-" + NUMBER_WORDS[ones] if ones else "")
+    return str(n)
+
+
+def with_commas(n):
+    return f"{n:,}"
+
+
+def run(command, **options):
+    return subprocess.run(command, cwd=ROOT, capture_output=True, text=True, **options)
+
+
+def need(tool, why):
+    if shutil.which(tool) is None:
+        raise skipped_type(f"{tool} is not installed ({why})")
+
+
+class measures_type:
+    """Each measurement once, made when a figure first needs it."""
+
+    def __init__(self, build):
+        self.build = build
+        self.bin = os.path.join(build, "bin")
+        self.cache = {}
+
+    def once(self, key, measure):
+        if key not in self.cache:
+            try:
+                self.cache[key] = measure()
+            except skipped_type as reason:
+                self.cache[key] = reason
+        if isinstance(self.cache[key], skipped_type):
+            raise self.cache[key]
+        return self.cache[key]
+
+    def program(self, name):
+        path = os.path.join(self.bin, name)
+        if not os.access(path, os.X_OK):
+            raise SystemExit(f"{path} is not built: run {COMMAND}, which builds it")
+        return path
+
+    # The listing, as raw_form-run writes it.
+    def listing(self):
+        return self.once("listing", lambda: run([self.program("raw_form-run")], check=True).stdout)
+
+    def lines(self):
+        return self.listing().splitlines(keepends=True)
+
+    # The store as forms_graph draws it: each entry's kind, name, members
+    # and whether it is a placeholder.
+    def store(self):
+        def measure():
+            dot = run([self.program("forms_graph"), "managed"], check=True).stdout
+            entries = {}
+            for number, style, kind, name in re.findall(
+                    r'^ +(?:\{ rank=same; )?e(\d+) \[shape=box, (style=dashed, )?label="\d+: (\w+) ([^"\\]*)', dot, re.M):
+                entries[int(number)] = {"kind": kind, "name": name, "placeholder": bool(style), "members": 0}
+            for source in re.findall(r"^  e(\d+) -> e\d+ \[color=blue", dot, re.M):
+                entries[int(source)]["members"] += 1
+            return [entries[n] for n in sorted(entries)]
+
+        return self.once("store", measure)
+
+    # What a test build allocates: in all, and the listing's lines written
+    # before each allocation.
+    def allocations(self, form):
+        def measure():
+            faults = self.program(f"{form}_form-faults")
+            counted = run([faults], env={"ALLOCATION_FAULT": "count"}, check=True)
+            total = int(re.fullmatch(r"allocations: (\d+)\n", counted.stderr).group(1))
+            # One pipe for both: each allocation and each line is a write of its own.
+            traced = run(["sh", "-c", f"ALLOCATION_FAULT=trace '{faults}' 2>&1"], check=True).stdout
+            lines_before = []
+            written = 0
+            for line in traced.splitlines():
+                if line == "allocation":
+                    lines_before.append(written)
+                else:
+                    written += 1
+            return {"total": total, "lines_before": lines_before}
+
+        return self.once(("allocations", form), measure)
+
+    # The stack from main on, normal and failing, as program_tests prints it.
+    def stack(self, build=None):
+        build = build or self.build
+
+        def measure():
+            tests = os.path.join(build, "bin", "program_tests")
+            if not os.access(tests, os.X_OK):
+                raise skipped_type(f"{os.path.relpath(build, ROOT)} is not built")
+            out = run([tests, "--gtest_filter=*stack_from*"], check=True).stdout
+            found = dict(
+                re.findall(r"stack_from_main_on_of_a_normal_and_a_failing_run/(\w+)\n"
+                           r"stack used from main on: (\d+ bytes in a normal run, \d+) in a failing one", out))
+            if not found:
+                raise skipped_type(f"program_tests of {os.path.relpath(build, ROOT)} measured no stack")
+            return {form: [int(n) for n in re.findall(r"\d+", text)] for form, text in found.items()}
+
+        return self.once(("stack", build), measure)
+
+    # bench/startup's table, as it prints it; `runs` for its wall times.
+    def startup(self):
+        def measure():
+            need("valgrind", "bench/startup counts instructions with callgrind")
+            need("cc", "bench/startup builds its C limit")
+            out = run(["bench/startup", str(self.startup_runs)], check=True).stdout
+            rows = {}
+            for line in out.splitlines()[1:]:
+                name, numbers = re.fullmatch(r"(.*?) +([0-9. ]+)", line).groups()
+                rows[name] = numbers.split()
+            return rows
+
+        return self.once("startup", measure)
+
+    # glibc's malloc and free in a callgrind run of managed_form-run.
+    def heap_instructions(self):
+        def measure():
+            need("callgrind_annotate", "it reads bench/startup's callgrind output")
+            self.startup()
+            kept = os.path.join(ROOT, "build", "default", "startup", "managed_form-run.callgrind")
+            out = run(["callgrind_annotate", "--inclusive=yes", kept], check=True).stdout
+            found = dict((name, int(count.replace(",", ""))) for count, name in re.findall(
+                r"^ *([\d,]+) \([^)]*\) +\?\?\?:(malloc|free) ", out, re.M))
+            return found["malloc"], found["free"]
+
+        return self.once("heap", measure)
+
+
+def figures(m):
+    """Every figure: name -> (how it is measured, checked or not)."""
+
+    def store_count(test):
+        return sum(1 for entry in m.store() if test(entry))
+
+    def managed_split():
+        # What managed_form-run allocates, each part as the README names it;
+        # their sum must be what it makes in all, or the README's account of
+        # it is wrong.
+        store = m.store()
+        managed = m.allocations("managed")
+        before_write = managed["lines_before"].count(0)
+        split = {
+            "entries": 2 * len(store),  # the store's node and the symbol
+            "members": sum(e["members"] for e in store if not e["placeholder"]),
+            "ties": sum(1 + e["members"] for e in store if e["placeholder"]),
+            "listing": managed["total"] - before_write,
+            "reserve": 1,  # libstdc++'s for exceptions
+            "before_write": before_write,
+        }
+        parts = sum(split[k] for k in ("entries", "members", "ties", "listing", "reserve"))
+        if parts != managed["total"]:
+            raise SystemExit(f"managed_form-run makes {managed['total']} allocations, and the README's account of "
+                             f"them adds up to {parts}: {split}; correct it in tools/figures.py and the README")
+        return split
+
+    def raw_long_lines():
+        raw = m.allocations("raw")
+        long_lines = sum(1 for line in m.lines() if len(line) > 15)  # libstdc++'s short string holds 15
+        if raw["total"] != 1 + long_lines:
+            raise SystemExit(f"raw_form-run makes {raw['total']} allocations, and the README's account of them, the "
+                             f"reserve and {long_lines} long lines, does not add up; correct it in tools/figures.py "
+                             "and the README")
+        return long_lines
+
+    def startup(row, column, form=with_commas):
+        value = m.startup()[row][column]
+        return form(int(value)) if form else value
+
+    rows = ("minimal static C (the limit)", "raw_form-run", "managed_form-run")
+    table = {
+        "listing": lambda: "\n```\n" + m.listing() + "```\n",
+        "listing_lines": lambda: in_words(len(m.lines())),
+        "listing_bytes": lambda: str(len(m.listing())),
+        "listing_crlf_bytes": lambda: str(len(m.listing()) + len(m.lines())),
+        "rules": lambda: in_words(sum(1 for line in m.lines() if " := " in line)),
+        "terminals": lambda: (lambda names: ", ".join(names[:-1]) + " and " + names[-1])(
+            [f"`{e['name']}`" for e in m.store() if e["kind"] == "terminal"]),
+        "store_entries": lambda: in_words(len(m.store())),
+        "placeholders": lambda: in_words(store_count(lambda e: e["placeholder"])),
+        "raw_allocations": lambda: str(m.allocations("raw")["total"]),
+        "raw_allocations_words": lambda: in_words(m.allocations("raw")["total"]),
+        "raw_long_lines": lambda: in_words(raw_long_lines()),
+        "raw_lines_before_allocation": lambda: in_words(m.allocations("raw")["lines_before"][1]),
+        "managed_allocations": lambda: str(m.allocations("managed")["total"]),
+        "managed_entry_allocations": lambda: str(managed_split()["entries"]),
+        "managed_member_allocations": lambda: str(managed_split()["members"]),
+        "managed_tie_allocations": lambda: str(managed_split()["ties"]),
+        "managed_listing_allocations": lambda: str(managed_split()["listing"]),
+        "managed_allocations_before_write": lambda: str(managed_split()["before_write"]),
+        "stack_raw": lambda: str(m.stack()["raw_form"][0]),
+        "stack_raw_failing": lambda: str(m.stack()["raw_form"][1]),
+        "stack_managed": lambda: str(m.stack()["managed_form"][0]),
+        "stack_managed_failing": lambda: str(m.stack()["managed_form"][1]),
+        "startup_limit": lambda: startup(rows[0], 0),
+        "startup_raw": lambda: startup(rows[1], 0),
+        "startup_raw_extra": lambda: startup(rows[1], 1),
+        "startup_raw_ratio": lambda: startup(rows[1], 2, None),
+        "startup_managed": lambda: startup(rows[2], 0),
+        "startup_managed_extra": lambda: startup(rows[2], 1),
+        "startup_managed_ratio": lambda: startup(rows[2], 2, None),
+        "failing_instructions": lambda: startup("raw_form-run, failing", 0),
+        "malloc_instructions": lambda: with_commas(m.heap_instructions()[0]),
+        "free_instructions": lambda: with_commas(m.heap_instructions()[1]),
+        "heap_instructions_about": lambda: with_commas(round(sum(m.heap_instructions()), -3)),
+    }
+    checked = {name: (measure, True) for name, measure in table.items()}
+    # Measured on this machine alone: written, never checked.
+    libcxx, debug = os.path.join(ROOT, "build", "libcxx"), os.path.join(ROOT, "build", "debug")
+    unchecked = {
+        "startup_raw_wall_ratio": lambda: startup(rows[1], 3, None),
+        "startup_managed_wall_ratio": lambda: startup(rows[2], 3, None),
+        "stack_libcxx_raw": lambda: str(m.stack(libcxx)["raw_form"][0]),
+        "stack_libcxx_raw_failing": lambda: str(m.stack(libcxx)["raw_form"][1]),
+        "stack_libcxx_managed": lambda: str(m.stack(libcxx)["managed_form"][0]),
+        "stack_libcxx_managed_failing": lambda: str(m.stack(libcxx)["managed_form"][1]),
+        "stack_debug_raw": lambda: str(m.stack(debug)["raw_form"][0]),
+    }
+    checked.update({name: (measure, False) for name, measure in unchecked.items()})
+    return checked
+
+
+def main():
+    if len(sys.argv) not in (2, 3) or sys.argv[1] not in ("check", "write"):
+        raise SystemExit(__doc__)
+    writing = sys.argv[1] == "write"
+    m = measures_type(os.path.abspath(sys.argv[2] if len(sys.argv) == 3 else os.path.join(ROOT, "build", "default")))
+    m.startup_runs = 2000 if writing else 1
+    known = figures(m)
+    with open(README, encoding="utf-8") as file:
+        readme = file.read()
+
+    stale, skipped, missing = [], {}, set(known)
+
+    def replace(match):
+        name, shown = match.group(1), match.group(2)
+        if name not in known:
+            stale.append(f"README.md has a figure '{name}' that tools/figures.py does not know")
+            return match.group(0)
+        missing.discard(name)
+        measure, checked = known[name]
+        if not writing and not checked:
+            return match.group(0)
+        try:
+            value = measure()
+        except skipped_type as reason:
+            skipped[name] = str(reason)
+            return match.group(0)
+        if value != shown:
+            stale.append(f"README.md: figure '{name}' " +
+                         (f"was '{shown.strip()}', now '{value.strip()}'" if writing else
+                          f"is '{shown.strip()}', and the build makes it '{value.strip()}'"))
+        return f"<!--fig {name}-->{value}<!--/fig-->"
+
+    written = MARKER.sub(replace, readme)
+    for name in sorted(missing):
+        stale.append(f"README.md shows no figure '{name}'")
+    if writing:
+        with open(README, "w", encoding="utf-8") as file:
+            file.write(written)
+        for name in stale:
+            print(name)
+        for name, reason in skipped.items():
+            print(f"not measured, left as it was: {name}: {reason}")
+        return 1 if any(not s.startswith("README.md:") for s in stale) else 0
+    for name in stale:
+        print(name)
+    if stale:
+        print(f"run {COMMAND}")
+        return 1
+    if skipped:
+        print("figures not checked: " + "; ".join(sorted(set(skipped.values()))))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
