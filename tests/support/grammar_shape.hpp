@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -277,10 +278,10 @@ std::vector<std::string> structure_faults(const listed_grammar_type& grammar, Id
 // A count and what it is made of: "72 = 32 for ... + 17 for ...".
 class count_type {
 public:
-    long value() const { return value_; }
+    std::int64_t value() const { return value_; }
     std::string made_of() const { return std::to_string(value_) + " = " + (parts_.empty() ? "nothing" : parts_); }
 
-    count_type& add(long count, std::string_view what) {
+    count_type& add(std::int64_t count, std::string_view what) {
         if (!parts_.empty()) parts_ += " + ";
         parts_ += std::to_string(count) + " for " + std::string(what);
         value_ += count;
@@ -294,7 +295,7 @@ public:
     }
 
 private:
-    long value_ = 0;
+    std::int64_t value_ = 0;
     std::string parts_;
 };
 
@@ -304,8 +305,8 @@ inline bool is_long(std::string_view text) { return text.size() > std::string().
 // The allocations of rendering members named `names` between separators, as
 // both forms render a composite: each name copied out of its symbol, and
 // appended to a text that grows as this standard library grows it.
-inline long image_allocations(const std::vector<std::string_view>& names, std::string_view separator) {
-    long allocations = 0;
+inline std::int64_t image_allocations(const std::vector<std::string_view>& names, std::string_view separator) {
+    std::int64_t allocations = 0;
     std::string text;
     const auto append = [&](std::string_view part) {
         const std::size_t capacity = text.capacity();
@@ -320,21 +321,21 @@ inline long image_allocations(const std::vector<std::string_view>& names, std::s
     return allocations;
 }
 
-inline long members_of_rules(const listed_grammar_type& grammar, bool with_named_sequences = false) {
-    long members = 0;
+inline std::int64_t members_of_rules(const listed_grammar_type& grammar, bool with_named_sequences = false) {
+    std::int64_t members = 0;
     for (const listed_symbol_type& symbol : grammar.symbols) {
         if (symbol.is_rule || (with_named_sequences && symbol.kind == listed_kind_type::sequence)) {
             // A plain loop says it more simply than std::accumulate would.
             // cppcheck-suppress useStlAlgorithm
-            members += static_cast<long>(symbol.members.size());
+            members += static_cast<std::int64_t>(symbol.members.size());
         }
     }
     return members;
 }
 
-inline long long_names(const listed_grammar_type& grammar,
-                       const std::function<bool(const listed_symbol_type&)>& which) {
-    return static_cast<long>(std::ranges::count_if(
+inline std::int64_t long_names(const listed_grammar_type& grammar,
+                               const std::function<bool(const listed_symbol_type&)>& which) {
+    return static_cast<std::int64_t>(std::ranges::count_if(
         grammar.symbols, [&](const listed_symbol_type& symbol) { return which(symbol) && is_long(symbol.name); }));
 }
 }  // namespace detail
@@ -345,10 +346,11 @@ inline long long_names(const listed_grammar_type& grammar,
 // for each rule as composed and named.
 inline count_type store_entries(const listed_grammar_type& grammar) {
     count_type entries;
-    entries.add(static_cast<long>(grammar.terminals()), "terminals");
-    entries.add(static_cast<long>(grammar.rules_used_as_members()), "placeholders of the rules used as members");
-    entries.add(static_cast<long>(grammar.named_sequences()), "sequences named by an alternative");
-    entries.add(static_cast<long>(grammar.rules()), "rules");
+    entries.add(static_cast<std::int64_t>(grammar.terminals()), "terminals");
+    entries.add(static_cast<std::int64_t>(grammar.rules_used_as_members()),
+                "placeholders of the rules used as members");
+    entries.add(static_cast<std::int64_t>(grammar.named_sequences()), "sequences named by an alternative");
+    entries.add(static_cast<std::int64_t>(grammar.rules()), "rules");
     return entries;
 }
 
@@ -358,8 +360,8 @@ inline count_type store_entries(const listed_grammar_type& grammar) {
 // one line that runtime::put_line reserves for each line too long for a
 // short string.
 inline count_type listing_allocations(const listed_grammar_type& grammar) {
-    long names = 0;
-    long growth = 0;
+    std::int64_t names = 0;
+    std::int64_t growth = 0;
     for (const listed_symbol_type& rule : grammar.symbols) {
         if (!rule.is_rule) continue;
         std::vector<std::string_view> member_names;
@@ -367,13 +369,13 @@ inline count_type listing_allocations(const listed_grammar_type& grammar) {
         // A plain loop says it more simply than std::transform would.
         // cppcheck-suppress useStlAlgorithm
         for (const std::size_t member : rule.members) member_names.push_back(grammar.symbols[member].name);
-        const long rendering =
+        const std::int64_t rendering =
             detail::image_allocations(member_names, rule.kind == listed_kind_type::sequence ? " " : " | ");
-        const long copied = std::ranges::count_if(member_names, detail::is_long);
+        const std::int64_t copied = std::ranges::count_if(member_names, detail::is_long);
         names += copied;
         growth += rendering - copied;
     }
-    const long lines = std::ranges::count_if(
+    const std::int64_t lines = std::ranges::count_if(
         grammar.lines, [](std::string_view line) { return detail::is_long(std::string(line) + "\n"); });
     count_type allocations;
     allocations.add(lines, "lines too long for a short string");
@@ -387,9 +389,9 @@ inline count_type listing_allocations(const listed_grammar_type& grammar) {
 // string.
 inline count_type listing_copies(const listed_grammar_type& grammar) {
     count_type copies;
-    copies.add(static_cast<long>(grammar.rules()), "rules fetched");
+    copies.add(static_cast<std::int64_t>(grammar.rules()), "rules fetched");
     copies.add(detail::members_of_rules(grammar), "their member nodes");
-    if (const long names = detail::long_names(grammar, [](const listed_symbol_type& s) { return s.is_rule; }))
+    if (const std::int64_t names = detail::long_names(grammar, [](const listed_symbol_type& s) { return s.is_rule; }))
         copies.add(names, "their long names");
     return copies;
 }
@@ -419,14 +421,14 @@ inline count_type raw_form_run_allocations(const listed_grammar_type& grammar) {
 inline count_type managed_form_building_allocations(const listed_grammar_type& grammar) {
     count_type allocations;
     allocations.add(2 * store_entries(grammar).value(), "the store's entries and their symbols");
-    if (const long names = detail::long_names(grammar, [](const listed_symbol_type&) { return true; }))
+    if (const std::int64_t names = detail::long_names(grammar, [](const listed_symbol_type&) { return true; }))
         allocations.add(names, "long names of stored symbols");
     allocations.add(detail::members_of_rules(grammar, true), "the member nodes of the stored composites");
-    long tying = 0;
+    std::int64_t tying = 0;
     for (std::size_t index = 0; index < grammar.symbols.size(); ++index) {
         const listed_symbol_type& rule = grammar.symbols[index];
         if (rule.is_rule && grammar.is_member(index))
-            tying += 1 + static_cast<long>(rule.members.size()) + (detail::is_long(rule.name) ? 1 : 0);
+            tying += 1 + static_cast<std::int64_t>(rule.members.size()) + (detail::is_long(rule.name) ? 1 : 0);
     }
     allocations.add(tying, "the copies that tie the placeholders");
     return allocations;
