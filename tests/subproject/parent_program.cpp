@@ -1,13 +1,19 @@
 // The parent's program: built with the parent's own project_options, linked
 // with its own runtime library and with grammar_forms::raw_form, it runs the
-// raw form's grammar program.
+// raw form's grammar program. Built by another project's project_options,
+// it ends at once with status 2.
 #include "raw_form/raw_form-run.hpp"
 #include "runtime/program.hpp"
 
-#ifndef PARENT_PROJECT_OPTIONS
-#error "project_options is not the parent's own"
+#ifdef PARENT_PROJECT_OPTIONS
+constexpr bool built_with_the_parents_options = true;
+#else
+constexpr bool built_with_the_parents_options = false;
 #endif
 
 int parent_runtime();
 
-int main() { return parent_runtime() + runtime::main_program(raw_form::run::units, raw_form::run::run); }
+int main() {
+    if (!built_with_the_parents_options) return 2;
+    return parent_runtime() + runtime::main_program(raw_form::run::units, raw_form::run::run);
+}
