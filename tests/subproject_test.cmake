@@ -30,6 +30,15 @@ foreach(option GRAMMAR_FORMS_TESTS GRAMMAR_FORMS_BENCHMARKS GRAMMAR_FORMS_INSTAL
   endif()
 endforeach()
 
+# Installed: nothing, the parent having no install rules of its own.
+file(REMOVE_RECURSE "${WORK}-prefix")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${WORK}" --prefix "${WORK}-prefix"
+                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+file(GLOB_RECURSE installed "${WORK}-prefix/*")
+if(NOT status EQUAL 0 OR installed)
+  message(SEND_ERROR "cmake --install of the parent ended with '${status}' and installed: ${installed}\n${log}")
+endif()
+
 # Built by default: the programs and the libraries they link, nothing else.
 file(GLOB_RECURSE built RELATIVE "${WORK}/grammar_forms" "${WORK}/grammar_forms/*")
 list(FILTER built EXCLUDE REGEX "(^|/)CMakeFiles/|(^|/)Makefile$|\\.cmake$")
@@ -113,12 +122,12 @@ if(NOT "grammar_forms_options" IN_LIST defined)
   message(SEND_ERROR "no function definition found, not even grammar_forms_options: ${defined}")
 endif()
 
-# Every cache entry but CMake's own, those of the packages found, and the
-# projects' names.
+# Every cache entry but CMake's own, where the packages the project finds
+# were found, and the projects' names.
 file(STRINGS "${all}/CMakeCache.txt" entries REGEX "^[A-Za-z_][A-Za-z0-9_.-]*:[A-Z]+=")
 foreach(entry IN LISTS entries)
   string(REGEX REPLACE ":.*" "" name "${entry}")
-  if(NOT name MATCHES "^(GRAMMAR_FORMS_|CMAKE_|_|FIND_PACKAGE_MESSAGE_DETAILS_)|_DIR$|^(grammar_forms|parent)_(BINARY_DIR|SOURCE_DIR|IS_TOP_LEVEL)$")
+  if(NOT name MATCHES "^(GRAMMAR_FORMS_|CMAKE_|_|FIND_PACKAGE_MESSAGE_DETAILS_)|^(GTest|benchmark)_DIR$|^(grammar_forms|parent)_(BINARY_DIR|SOURCE_DIR|IS_TOP_LEVEL)$")
     message(SEND_ERROR "the cache entry ${name} lacks the prefix GRAMMAR_FORMS_")
   endif()
 endforeach()

@@ -10,7 +10,8 @@
 #
 #   cmake -DBUILD=<this build> -DWORK=<folder> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
-#         -DREADME=<README.md> [-DRELOCATED=ON] -P package_test.cmake
+#         -DPOINTER_SIZE=<bytes> -DREADME=<README.md> [-DRELOCATED=ON]
+#         -P package_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../support/listing.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../support/separate_project.cmake")
@@ -23,33 +24,37 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install did not install:\n${log}")
 endif()
 
-load_cache("${BUILD}" READ_WITH_PREFIX cache_ CMAKE_BUILD_TYPE)
+load_cache("${BUILD}" READ_WITH_PREFIX cache_ CMAKE_BUILD_TYPE CMAKE_INSTALL_BINDIR CMAKE_INSTALL_INCLUDEDIR
+           CMAKE_INSTALL_LIBDIR)
 string(TOLOWER "${cache_CMAKE_BUILD_TYPE}" config)
+set(bindir ${cache_CMAKE_INSTALL_BINDIR})
+set(includedir ${cache_CMAKE_INSTALL_INCLUDEDIR})
+set(libdir ${cache_CMAKE_INSTALL_LIBDIR})
 set(expected
-    bin/managed_form-run
-    bin/raw_form-run
-    include/managed_form/managed_form-lists.hpp
-    include/managed_form/managed_form-pointers.hpp
-    include/managed_form/managed_form-run.hpp
-    include/managed_form/managed_form-selection.hpp
-    include/managed_form/managed_form-sequence.hpp
-    include/managed_form/managed_form.hpp
-    include/raw_form/raw_form-free_store.hpp
-    include/raw_form/raw_form-lists.hpp
-    include/raw_form/raw_form-run.hpp
-    include/raw_form/raw_form-selection.hpp
-    include/raw_form/raw_form-sequence.hpp
-    include/raw_form/raw_form.hpp
-    include/runtime/failure.hpp
-    include/runtime/output.hpp
-    include/runtime/program.hpp
-    lib/cmake/grammar_forms/grammar_forms-config-version.cmake
-    lib/cmake/grammar_forms/grammar_forms-config.cmake
-    lib/cmake/grammar_forms/grammar_forms-targets-${config}.cmake
-    lib/cmake/grammar_forms/grammar_forms-targets.cmake
-    lib/libgrammar_forms_managed_form.a
-    lib/libgrammar_forms_raw_form.a
-    lib/libgrammar_forms_runtime.a)
+    ${bindir}/managed_form-run
+    ${bindir}/raw_form-run
+    ${includedir}/managed_form/managed_form-lists.hpp
+    ${includedir}/managed_form/managed_form-pointers.hpp
+    ${includedir}/managed_form/managed_form-run.hpp
+    ${includedir}/managed_form/managed_form-selection.hpp
+    ${includedir}/managed_form/managed_form-sequence.hpp
+    ${includedir}/managed_form/managed_form.hpp
+    ${includedir}/raw_form/raw_form-free_store.hpp
+    ${includedir}/raw_form/raw_form-lists.hpp
+    ${includedir}/raw_form/raw_form-run.hpp
+    ${includedir}/raw_form/raw_form-selection.hpp
+    ${includedir}/raw_form/raw_form-sequence.hpp
+    ${includedir}/raw_form/raw_form.hpp
+    ${includedir}/runtime/failure.hpp
+    ${includedir}/runtime/output.hpp
+    ${includedir}/runtime/program.hpp
+    ${libdir}/cmake/grammar_forms/grammar_forms-config-version.cmake
+    ${libdir}/cmake/grammar_forms/grammar_forms-config.cmake
+    ${libdir}/cmake/grammar_forms/grammar_forms-targets-${config}.cmake
+    ${libdir}/cmake/grammar_forms/grammar_forms-targets.cmake
+    ${libdir}/libgrammar_forms_managed_form.a
+    ${libdir}/libgrammar_forms_raw_form.a
+    ${libdir}/libgrammar_forms_runtime.a)
 file(GLOB_RECURSE installed RELATIVE "${prefix}" "${prefix}/*")
 list(SORT installed)
 if(NOT installed STREQUAL expected)
@@ -78,15 +83,25 @@ foreach(request_and_verdict "1.0|TRUE" "1|TRUE" "1.0.0|TRUE" "0.9|FALSE" "1.1|FA
   list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
   list(GET parts 1 PACKAGE_FIND_VERSION_MINOR)
   unset(PACKAGE_VERSION_COMPATIBLE)
-  include("${prefix}/lib/cmake/grammar_forms/grammar_forms-config-version.cmake")
+  include("${prefix}/${libdir}/cmake/grammar_forms/grammar_forms-config-version.cmake")
   if(NOT PACKAGE_VERSION_COMPATIBLE STREQUAL verdict)
     message(SEND_ERROR "a request for ${PACKAGE_FIND_VERSION} is compatible '${PACKAGE_VERSION_COMPATIBLE}', not ${verdict}")
+  endif()
+endforeach()
+# ... and a build for another pointer size finds it unsuitable.
+foreach(CMAKE_SIZEOF_VOID_P ${POINTER_SIZE} 2)
+  unset(PACKAGE_VERSION_UNSUITABLE)
+  include("${prefix}/${libdir}/cmake/grammar_forms/grammar_forms-config-version.cmake")
+  if(CMAKE_SIZEOF_VOID_P EQUAL POINTER_SIZE AND PACKAGE_VERSION_UNSUITABLE)
+    message(SEND_ERROR "a build for the package's own pointer size finds it unsuitable")
+  elseif(NOT CMAKE_SIZEOF_VOID_P EQUAL POINTER_SIZE AND NOT PACKAGE_VERSION_UNSUITABLE)
+    message(SEND_ERROR "a build for pointers of ${CMAKE_SIZEOF_VOID_P} bytes finds it suitable")
   endif()
 endforeach()
 
 read_expected_listing("${CMAKE_CURRENT_LIST_DIR}/../support/listing.hpp" listing)
 foreach(program raw_form-run managed_form-run)
-  execute_process(COMMAND "${prefix}/bin/${program}" OUTPUT_VARIABLE out RESULT_VARIABLE status)
+  execute_process(COMMAND "${prefix}/${bindir}/${program}" OUTPUT_VARIABLE out RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR NOT out STREQUAL listing)
     message(SEND_ERROR "the installed ${program} ended with '${status}' and wrote:\n${out}")
   endif()
@@ -96,11 +111,11 @@ set(consumer "${WORK}/consumer")
 build_separate_project("the consumer" "${CMAKE_CURRENT_LIST_DIR}/consumer" "${consumer}"
                        ARGS "-DCMAKE_PREFIX_PATH=${prefix}")
 load_cache("${consumer}" READ_WITH_PREFIX cache_ grammar_forms_DIR)
-if(NOT cache_grammar_forms_DIR STREQUAL "${prefix}/lib/cmake/grammar_forms")
+if(NOT cache_grammar_forms_DIR STREQUAL "${prefix}/${libdir}/cmake/grammar_forms")
   message(SEND_ERROR "the consumer found the package at '${cache_grammar_forms_DIR}', not under ${prefix}")
 endif()
 
-execute_process(COMMAND "${consumer}/lists" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+execute_process(COMMAND "${consumer}/my_program" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 set(expected_out "List := item , List | item\n")
 if(NOT status EQUAL 0 OR NOT out STREQUAL expected_out OR NOT err STREQUAL "")
   message(SEND_ERROR "the consumer ended with '${status}', wrote:\n${out}\nand to standard error:\n${err}")
@@ -115,3 +130,18 @@ string(FIND "${readme}" "```cpp\n${program}```\n" shown)
 if(shown EQUAL -1)
   message(SEND_ERROR "${README} does not show tests/package/consumer/lists.cpp as it is, from its first #include on")
 endif()
+
+# ... and its lines of CMake, as the consumer writes them.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/consumer/CMakeLists.txt" consumer_lists)
+string(REGEX MATCH "```cmake\nfind_package[^`]*```" shown "${readme}")
+string(REGEX MATCHALL "[^\n]+" shown_lines "${shown}")
+list(FILTER shown_lines EXCLUDE REGEX "^```")
+if(NOT shown_lines)
+  message(SEND_ERROR "${README} shows no find_package lines")
+endif()
+foreach(line IN LISTS shown_lines)
+  string(FIND "${consumer_lists}" "${line}\n" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "${README} shows '${line}', which tests/package/consumer/CMakeLists.txt does not have")
+  endif()
+endforeach()

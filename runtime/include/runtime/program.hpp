@@ -46,8 +46,8 @@ struct unit_type {
 
 // A program's units started for the length of a scope and cleaned up in
 // reverse order at its end, as main_program does around `run`: for hosts
-// that use a program's units without being that program (tests, tools,
-// benchmarks, fuzzers).
+// that use a program's units within a main of their own (a program built on
+// the forms, the tests, tools, benchmarks and fuzzers).
 //
 // Should a unit's start-up fail, the units started before it are cleaned up
 // in reverse order, and the failure goes on.
