@@ -38,11 +38,17 @@ endfunction()
 # sources given, as the target grammar_forms_<name>: the program itself, or
 # a test build of it.
 function(grammar_forms_program_executable name form)
-  set(target grammar_forms_${name})
   grammar_forms_add_executable(${name} ${PROJECT_SOURCE_DIR}/${form}/main.cpp ${ARGN})
-  target_link_libraries(${target} PRIVATE grammar_forms_${form} grammar_forms_runtime_allocation
-                                          grammar_forms_runtime_throw_hooks)
-  # main keeps a frame of its own, so a traceback ends at it.
+  target_link_libraries(grammar_forms_${name} PRIVATE grammar_forms_${form})
+  grammar_forms_link_as_program(grammar_forms_${name})
+endfunction()
+
+# Links the executable `target` as the programs are: with the run-time's
+# allocation functions and throw hooks, main keeping a frame of its own so
+# that a traceback ends at it, statically with GRAMMAR_FORMS_STATIC, and on
+# Windows loaded where it was linked.
+function(grammar_forms_link_as_program target)
+  target_link_libraries(${target} PRIVATE grammar_forms_runtime_allocation grammar_forms_runtime_throw_hooks)
   target_compile_options(${target} PRIVATE -fno-optimize-sibling-calls)
   if(GRAMMAR_FORMS_LINK_STATIC)
     # A static program is position-dependent without being told.
@@ -53,8 +59,7 @@ function(grammar_forms_program_executable name form)
     endif()
   endif()
   if(WIN32)
-    # Loaded where it was linked, as on POSIX, so that traceback addresses
-    # map directly with addr2line.
+    # As on POSIX, traceback addresses then map directly with addr2line.
     target_link_options(${target} PRIVATE LINKER:--disable-dynamicbase)
   endif()
 endfunction()
