@@ -18,6 +18,7 @@
 #include "support/grammar_shape.hpp"
 #include "support/listing.hpp"
 #include "support/process.hpp"
+#include "support/report.hpp"
 #include "support/sanitizers.hpp"
 
 namespace {
@@ -29,18 +30,11 @@ using test_support::output_type;
 
 const std::string listing(test_support::expected_listing);
 
-// The report's shape for a failure, with no message line for an empty
-// `message`; group 1 is the address line.
-std::regex report_of(const std::string& name, const std::string& message) {
-    const std::string heading = "\nExecution terminated by unhandled exception\n";
-    const std::string message_line = message.empty() ? "" : "Message: " + message + "\n";
-    const std::string traceback = "Call stack traceback locations:\n(0x[0-9a-f]+( 0x[0-9a-f]+)*)\n";
-    return std::regex(heading + "Exception name: " + name + "\n" + message_line + traceback);
-}
-
-const std::regex failed_write_report =
-    report_of("runtime::write_error_type", "write to standard output failed: [A-Za-z ]+");
-const std::regex out_of_memory_report = report_of("std::bad_alloc", "std::bad_alloc");
+// The whole standard error of a failed write, and of memory running out.
+const testing::Matcher<const std::string&> failed_write_report =
+    test_support::report_of("", "runtime::write_error_type", "Message: write to standard output failed: [A-Za-z ]+\n");
+const testing::Matcher<const std::string&> out_of_memory_report =
+    test_support::report_of("", "std::bad_alloc", "Message: std::bad_alloc\n");
 
 // `text` as strace shows it between the quotes of a call's argument.
 std::string as_strace_shows(std::string_view text) {
@@ -135,7 +129,7 @@ TEST_P(program, a_failed_write_is_reported_with_status_1) {
         const outcome_type outcome = launch({{path()}, std::nullopt, c.output});
         EXPECT_EQ(outcome.signal, 0);
         EXPECT_EQ(outcome.exit_status, 1);
-        EXPECT_TRUE(std::regex_match(outcome.err, failed_write_report)) << outcome.err;
+        EXPECT_TRUE(failed_write_report.Matches(outcome.err)) << outcome.err;
         EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
     }
 }
@@ -155,7 +149,7 @@ TEST_P(program, lines_written_before_a_failed_write_stand) {
         const outcome_type outcome = launch(limited);
         EXPECT_EQ(outcome.out, listing.substr(0, limit));
         EXPECT_EQ(outcome.exit_status, 1);
-        EXPECT_TRUE(std::regex_match(outcome.err, failed_write_report)) << outcome.err;
+        EXPECT_TRUE(failed_write_report.Matches(outcome.err)) << outcome.err;
     }
 }
 
@@ -166,25 +160,26 @@ TEST_P(program, a_write_the_system_cuts_short_is_continued_or_reported) {
         std::string_view name;
         std::string injection;  // what strace makes the first write do instead
         std::string out;
-        std::regex err;
+        testing::Matcher<const std::string&> err;
         int exit_status;
     };
     const cut_case cases[] = {
         {"no bytes taken", "retval=0", "",
-         report_of("runtime::write_error_type",
-                   "write to standard output failed: the system took no bytes and reported no error"),
+         test_support::report_of(
+             "", "runtime::write_error_type",
+             "Message: write to standard output failed: the system took no bytes and reported no error\n"),
          1},
         // The first 4 bytes count as written though they were not: the rest
         // of the line must follow from there.
-        {"part of a line taken", "retval=4", listing.substr(4), std::regex(""), 0},
-        {"interrupted", "error=EINTR", listing, std::regex(""), 0},
+        {"part of a line taken", "retval=4", listing.substr(4), std::string(), 0},
+        {"interrupted", "error=EINTR", listing, std::string(), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const outcome_type outcome = launch({{"strace", "-o", "/dev/null", "-e", "trace=write", "-e",
                                               "inject=write:" + c.injection + ":when=1", path()}});
         EXPECT_EQ(outcome.out, c.out);
-        EXPECT_TRUE(std::regex_match(outcome.err, c.err)) << outcome.err;
+        EXPECT_TRUE(c.err.Matches(outcome.err)) << outcome.err;
         EXPECT_EQ(outcome.exit_status, c.exit_status);
     }
 }
@@ -261,31 +256,14 @@ TEST_P(program, writes_each_line_in_one_write_to_standard_output) {
     EXPECT_EQ(lines_to_stdout, shown_lines);
 }
 
-// The functions of `program` that addr2line finds for the addresses of a
-// report's address line, first to last; "??" for one it cannot place.
-std::vector<std::string> functions_at(const std::string& program, const std::string& address_line) {
-    std::vector<std::string> command{"addr2line", "-f", "-C", "-e", program};
-    std::istringstream addresses(address_line);
-    for (std::string address; addresses >> address;) command.push_back(address);
-    const outcome_type mapped = launch({command});
-    EXPECT_EQ(mapped.exit_status, 0) << mapped.err;
-
-    std::vector<std::string> functions;
-    std::istringstream lines(mapped.out);
-    for (std::string function, location; std::getline(lines, function) && std::getline(lines, location);) {
-        functions.push_back(function);
-    }
-    EXPECT_EQ(functions.size(), command.size() - 5);
-    return functions;
-}
-
 TEST_P(program, traceback_addresses_map_to_functions_down_to_main) {
     if (!tool_exists("addr2line")) GTEST_SKIP() << "addr2line is not installed";
     const outcome_type failed = launch({{path()}, std::nullopt, output_type::full_device});
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(failed.err, match, failed_write_report)) << failed.err;
+    ASSERT_TRUE(failed_write_report.Matches(failed.err)) << failed.err;
 
-    const std::vector<std::string> functions = functions_at(path(), match[1].str());
+    const std::vector<std::uintptr_t> addresses = test_support::traceback_addresses(failed.err);
+    const std::vector<std::string> functions = test_support::functions_at(path(), addresses);
+    ASSERT_EQ(functions.size(), addresses.size());
     ASSERT_FALSE(functions.empty());
     for (const auto& function : functions) EXPECT_NE(function, "??");
     EXPECT_NE(functions.front().find("put_line"), std::string::npos) << functions.front();
@@ -390,7 +368,7 @@ TEST_P(program, every_allocation_failing_ends_in_the_listing_or_the_report) {
             EXPECT_EQ(outcome.exit_status, 1);
             EXPECT_TRUE(listing.starts_with(outcome.out)) << outcome.out;
             EXPECT_TRUE(outcome.out.empty() || outcome.out.back() == '\n') << outcome.out;
-            EXPECT_TRUE(std::regex_match(outcome.err, out_of_memory_report)) << outcome.err;
+            EXPECT_TRUE(out_of_memory_report.Matches(outcome.err)) << outcome.err;
         }
     }
     // Every allocation from the first on failing, the first included, ends in the report.
@@ -463,7 +441,7 @@ TEST_P(program, a_failed_write_with_no_memory_left_is_reported_as_such) {
     starved.output = output_type::full_device;
     const outcome_type outcome = launch(starved);
     EXPECT_EQ(outcome.exit_status, 1);
-    EXPECT_TRUE(std::regex_match(outcome.err, failed_write_report)) << outcome.err;
+    EXPECT_TRUE(failed_write_report.Matches(outcome.err)) << outcome.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -477,10 +455,11 @@ TEST(a_program, calling_std_terminate_is_reported_from_the_caller_down_to_main) 
     if (!tool_exists("addr2line")) GTEST_SKIP() << "addr2line is not installed";
     const outcome_type failed = launch({{TERMINATING_RUN}});
     EXPECT_EQ(failed.exit_status, 1);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(failed.err, match, report_of("std::terminate", ""))) << failed.err;
+    ASSERT_TRUE(test_support::report_of("", "std::terminate", "").Matches(failed.err)) << failed.err;
 
-    const std::vector<std::string> functions = functions_at(TERMINATING_RUN, match[1].str());
+    const std::vector<std::uintptr_t> addresses = test_support::traceback_addresses(failed.err);
+    const std::vector<std::string> functions = test_support::functions_at(TERMINATING_RUN, addresses);
+    ASSERT_EQ(functions.size(), addresses.size());
     ASSERT_FALSE(functions.empty());
     EXPECT_EQ(functions.front(), "(anonymous namespace)::give_up_at_once()");
     // Nothing of std::terminate, of what it calls, or of the run-time's handler.

@@ -89,7 +89,6 @@ testing::Matcher<const std::string&> report_of(const std::string& before, const 
                         [pattern](const std::string& err) { return std::regex_search(err, pattern); });
 }
 
-// The report's traceback addresses, first to last.
 std::vector<std::uintptr_t> traceback_addresses(const std::string& err) {
     std::smatch line;
     std::vector<std::uintptr_t> addresses;
@@ -126,18 +125,34 @@ testing::Matcher<const std::string&> traceback_starting_in(const void* function)
 }
 
 #ifndef _WIN32
+std::vector<std::string> functions_at(const std::string& program, const std::vector<std::uintptr_t>& addresses) {
+    std::vector<std::string> command{"addr2line", "-f", "-C", "-e", program};
+    for (const std::uintptr_t address : addresses) {
+        std::ostringstream word;
+        word << std::hex << "0x" << address;
+        command.push_back(word.str());
+    }
+    const outcome_type mapped = launch({command});
+    std::vector<std::string> functions;
+    if (mapped.exit_status != 0) return functions;
+    // Two lines an address: the function, then its file and line.
+    std::istringstream lines(mapped.out);
+    for (std::string function, location; std::getline(lines, function) && std::getline(lines, location);) {
+        functions.push_back(function);
+    }
+    return functions;
+}
+
 testing::Matcher<const std::string&> traceback_starting_in_function_named(const std::string& name) {
     const std::regex pattern("^" + name);
     return err_matching("a traceback starting in " + name, [pattern](const std::string& err) {
         const auto first = first_traceback_address(err);
         if (!first) return false;
-        std::ostringstream address;
-        address << std::hex << "0x" << *first;
         std::array<char, 4096> program{};
         const ssize_t length = readlink("/proc/self/exe", program.data(), program.size() - 1);
         if (length <= 0) return false;
-        const outcome_type mapped = launch({{"addr2line", "-f", "-C", "-e", program.data(), address.str()}});
-        return mapped.exit_status == 0 && std::regex_search(mapped.out, pattern);
+        const std::vector<std::string> functions = functions_at(program.data(), {*first});
+        return functions.size() == 1 && std::regex_search(functions.front(), pattern);
     });
 }
 #endif

@@ -44,6 +44,15 @@ testing::Matcher<const std::string&> all_of(std::vector<testing::Matcher<const s
 // The first address of the report's traceback in `err`, if there is one.
 std::optional<std::uintptr_t> first_traceback_address(const std::string& err);
 
+// All of the report's traceback addresses in `err`, first to last.
+std::vector<std::uintptr_t> traceback_addresses(const std::string& err);
+
+#ifndef _WIN32
+// The function at each of `addresses` in `program`, as addr2line spells it;
+// fewer, or none, where addr2line fails. POSIX only.
+std::vector<std::string> functions_at(const std::string& program, const std::vector<std::uintptr_t>& addresses);
+#endif
+
 // The start of the function whose code holds `address`, as the unwinder
 // knows it, or null.
 const void* enclosing_function(std::uintptr_t address);
