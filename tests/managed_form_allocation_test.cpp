@@ -227,7 +227,16 @@ TEST(composition_cost, a_line_is_put_with_one_allocation_or_none) {
             const test_support::redirected_file_type out(STDOUT_FILENO);
             made = allocations_of([&] { runtime::put_line(label, text); });
         }
-        EXPECT_EQ(made, label.size() + size + 1 > short_size ? 1 : 0);
+        // None where the standard string keeps the whole line in place (its
+        // capacity() need not say where that ends), one where it does not.
+        const std::int64_t reserving = allocations_of([&] { std::string(label).reserve(label.size() + size + 1); });
+        EXPECT_EQ(made, reserving);
+        if (size == 1) {
+            EXPECT_EQ(made, 0);
+        }
+        if (size >= 2 * short_size) {
+            EXPECT_EQ(made, 1);
+        }
     }
 }
 
