@@ -216,7 +216,10 @@ TEST(composition_cost, the_listing_fetches_one_copy_a_rule) {
 
 // However long a line is, put_line reserves it once, line feed included.
 TEST(composition_cost, a_line_is_put_with_one_allocation_or_none) {
-    const std::size_t short_size = std::string().capacity();
+    // Read at run time: libc++ 16 gives an empty string one more byte of
+    // capacity when the call is folded at compile time.
+    const std::string empty;
+    const std::size_t short_size = empty.capacity();
     constexpr std::string_view label = "E := ";
     for (const std::size_t size :
          {std::size_t{1}, short_size - label.size() - 1, short_size - label.size(), 2 * short_size, 10 * short_size}) {
@@ -227,16 +230,7 @@ TEST(composition_cost, a_line_is_put_with_one_allocation_or_none) {
             const test_support::redirected_file_type out(STDOUT_FILENO);
             made = allocations_of([&] { runtime::put_line(label, text); });
         }
-        // None where the standard string keeps the whole line in place (its
-        // capacity() need not say where that ends), one where it does not.
-        const std::int64_t reserving = allocations_of([&] { std::string(label).reserve(label.size() + size + 1); });
-        EXPECT_EQ(made, reserving);
-        if (size == 1) {
-            EXPECT_EQ(made, 0);
-        }
-        if (size >= 2 * short_size) {
-            EXPECT_EQ(made, 1);
-        }
+        EXPECT_EQ(made, label.size() + size + 1 > short_size ? 1 : 0);
     }
 }
 
