@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -100,12 +101,17 @@ std::vector<std::uintptr_t> traceback_addresses(const std::string& err) {
     return addresses;
 }
 
+namespace {
+
+// The first address of the report's traceback in `err`, if there is one.
 std::optional<std::uintptr_t> first_traceback_address(const std::string& err) {
     const auto addresses = traceback_addresses(err);
     if (addresses.empty()) return std::nullopt;
     return addresses.front();
 }
 
+// The start of the function whose code holds `address`, as the unwinder
+// knows it, or null.
 const void* enclosing_function(std::uintptr_t address) {
 #ifdef _WIN32
     DWORD64 image_base = 0;
@@ -116,6 +122,8 @@ const void* enclosing_function(std::uintptr_t address) {
     return _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(address + 1));
 #endif
 }
+
+}  // namespace
 
 testing::Matcher<const std::string&> traceback_starting_in(const void* function) {
     return err_matching("a traceback starting in the function", [function](const std::string& err) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -41,9 +40,6 @@ testing::Matcher<const std::string&> traceback_starting_in_function_named(const 
 // What matches every one of `matchers`: one run checked against them all.
 testing::Matcher<const std::string&> all_of(std::vector<testing::Matcher<const std::string&>> matchers);
 
-// The first address of the report's traceback in `err`, if there is one.
-std::optional<std::uintptr_t> first_traceback_address(const std::string& err);
-
 // All of the report's traceback addresses in `err`, first to last.
 std::vector<std::uintptr_t> traceback_addresses(const std::string& err);
 
@@ -52,10 +48,6 @@ std::vector<std::uintptr_t> traceback_addresses(const std::string& err);
 // fewer, or none, where addr2line fails. POSIX only.
 std::vector<std::string> functions_at(const std::string& program, const std::vector<std::uintptr_t>& addresses);
 #endif
-
-// The start of the function whose code holds `address`, as the unwinder
-// knows it, or null.
-const void* enclosing_function(std::uintptr_t address);
 
 // The address of a function, as traceback_starting_in takes it.
 template <class Function>
