@@ -15,7 +15,7 @@ foreach(form raw managed)
   endif()
   file(READ ${DOCS}/${form}_form.dot committed)
   if(NOT drawn STREQUAL committed)
-    message(FATAL_ERROR "docs/${form}_form.dot is not what forms_graph draws now: run tools/draw-pictures")
+    message(FATAL_ERROR "docs/${form}_form.dot is not what forms_graph draws now: if the program builds the structure it should, run tools/update-figures")
   endif()
 endforeach()
 
