@@ -69,13 +69,13 @@ foreach(program raw_form-run managed_form-run)
   endif()
   execute_process(COMMAND "${path}" OUTPUT_VARIABLE out RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR NOT out STREQUAL listing)
-    message(SEND_ERROR "${program} ended with '${status}' and wrote:\n${out}")
+    message(SEND_ERROR "${program} ended with '${status}' and wrote:\n${out}\nnot status 0 and the listing of tests/support/listing.hpp:\n${listing}")
   endif()
 endforeach()
 
 execute_process(COMMAND "${WORK}/parent_program" OUTPUT_VARIABLE out RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT out STREQUAL listing)
-  message(SEND_ERROR "the parent's own program ended with '${status}' and wrote:\n${out}")
+  message(SEND_ERROR "the parent's own program ended with '${status}' and wrote:\n${out}\nnot status 0 and the listing of tests/support/listing.hpp:\n${listing}")
 endif()
 
 # Every target, with the tests and the benchmark program too: configured

@@ -103,7 +103,7 @@ read_expected_listing("${CMAKE_CURRENT_LIST_DIR}/../support/listing.hpp" listing
 foreach(program raw_form-run managed_form-run)
   execute_process(COMMAND "${prefix}/${bindir}/${program}" OUTPUT_VARIABLE out RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR NOT out STREQUAL listing)
-    message(SEND_ERROR "the installed ${program} ended with '${status}' and wrote:\n${out}")
+    message(SEND_ERROR "the installed ${program} ended with '${status}' and wrote:\n${out}\nnot status 0 and the listing of tests/support/listing.hpp:\n${listing}")
   endif()
 endforeach()
 
