@@ -211,10 +211,11 @@ def figures(m):
         return made
 
     def made_of(form):
-        # The account in words: "1 for ..., 32 for ... and 1 for ...".
+        # The account in words, "1 for ...; 32 for ... and 1 for ...": what a
+        # part is for may hold a comma.
         total(form)
         parts = [f"{count} for {what}" for count, what in m.account(form)["parts"]]
-        return ", ".join(parts[:-1]) + " and " + parts[-1] if len(parts) > 1 else "".join(parts) or "nothing"
+        return "; ".join(parts[:-1]) + " and " + parts[-1] if len(parts) > 1 else "".join(parts) or "nothing"
 
     def first_own_allocation():
         lines_before = m.allocations("raw")["lines_before"]
