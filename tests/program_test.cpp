@@ -341,6 +341,9 @@ TEST_P(program, valgrind_finds_no_error) {
 }
 
 TEST_P(program, every_allocation_failing_ends_in_the_listing_or_the_report) {
+    // What the count is made of, for tools/figures.py to write into the
+    // README from this test's --gtest_output report.
+    RecordProperty("allocations", GetParam().allocations.made_of());
     const std::string faults = GetParam().faults_path;
     if (faults.empty()) GTEST_SKIP() << "the test builds replace malloc, which the sanitizers own";
     const outcome_type counted = launch({{faults}, std::vector<std::string>{"ALLOCATION_FAULT=count"}});

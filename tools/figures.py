@@ -1,26 +1,32 @@
 #!/usr/bin/env python3
 """The README's figures that follow from the grammar or the build, measured.
 
-    tools/figures.py check [build]   fails, naming each, when a figure in the
-                                     README is not what the build measures
-    tools/figures.py write [build]   writes every figure into the README
+    tools/figures.py check   fails, naming each, when a figure in the README
+                             is not what the build measures
+    tools/figures.py write   writes every figure into the README
 
-`build` is the default preset's build tree, build/default, as a default;
+The figures are those of the default preset's build, build/default;
 tools/update-figures builds it, then writes and redraws everything. In the
 README a figure stands between two comments, <!--fig NAME-->VALUE<!--/fig-->,
-and each name is one of FIGURES below. The figures measured on this machine
+and each name is one of figures() below. What a run allocates is made of
+the parts the program tests work out from the listing and check
+(tests/support/grammar_shape.hpp), read from their report; the totals are
+measured here too, and must be the sums of those parts. The figures measured on this machine
 alone (timings, and the stack of the dynamically linked presets) are written
 but never checked; the stack of another preset is written only where that
 preset's tree is built.
 """
+import json
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 README = os.path.join(ROOT, "README.md")
+BUILD = os.path.join(ROOT, "build", "default")
 COMMAND = "tools/update-figures"
 MARKER = re.compile(r"<!--fig ([a-z_]+)-->(.*?)<!--/fig-->", re.S)
 
@@ -58,9 +64,8 @@ def need(tool, why):
 class measures_type:
     """Each measurement once, made when a figure first needs it."""
 
-    def __init__(self, build):
-        self.build = build
-        self.bin = os.path.join(build, "bin")
+    def __init__(self):
+        self.bin = os.path.join(BUILD, "bin")
         self.cache = {}
 
     def once(self, key, measure):
@@ -121,10 +126,33 @@ class measures_type:
 
         return self.once(("allocations", form), measure)
 
-    # The stack from main on, normal and failing, as program_tests prints it.
-    def stack(self, build=None):
-        build = build or self.build
+    # What the program tests derive a run allocates from, as they record it:
+    # "72 = 1 for <what> + 32 for <what> + ...", and its (count, what) parts.
+    def account(self, form):
+        def measure():
+            with tempfile.TemporaryDirectory() as folder:
+                report = os.path.join(folder, "report.json")
+                # A test that fails still records its account.
+                run([self.program("program_tests"), "--gtest_filter=*every_allocation_failing*",
+                     f"--gtest_output=json:{report}"])
+                with open(report, encoding="utf-8") as file:
+                    suites = json.load(file)["testsuites"]
+            accounts = {}
+            for test in (test for suite in suites for test in suite["testsuite"]):
+                if "allocations" in test:
+                    total, parts = re.fullmatch(r"(\d+) = (.*)", test["allocations"]).groups()
+                    parts = re.findall(r"(\d+) for (.*?)(?= \+ \d+ for |$)", parts)
+                    accounts[test["name"].rsplit("/", 1)[1]] = {
+                        "text": test["allocations"], "parts": [(int(count), what) for count, what in parts]}
+            return accounts
 
+        accounts = self.once("accounts", measure)
+        if f"{form}_form" not in accounts:
+            raise SystemExit(f"program_tests recorded no account of what {form}_form-run allocates")
+        return accounts[f"{form}_form"]
+
+    # The stack from main on, normal and failing, as program_tests prints it.
+    def stack(self, build=BUILD):
         def measure():
             tests = os.path.join(build, "bin", "program_tests")
             if not os.access(tests, os.X_OK):
@@ -158,7 +186,7 @@ class measures_type:
         def measure():
             need("callgrind_annotate", "it reads bench/startup's callgrind output")
             self.startup()
-            kept = os.path.join(ROOT, "build", "default", "startup", "managed_form-run.callgrind")
+            kept = os.path.join(BUILD, "startup", "managed_form-run.callgrind")
             out = run(["callgrind_annotate", "--inclusive=yes", kept], check=True).stdout
             found = dict((name, int(count.replace(",", ""))) for count, name in re.findall(
                 r"^ *([\d,]+) \([^)]*\) +\?\?\?:(malloc|free) ", out, re.M))
@@ -173,35 +201,31 @@ def figures(m):
     def store_count(test):
         return sum(1 for entry in m.store() if test(entry))
 
-    def managed_split():
-        # What managed_form-run allocates, each part as the README names it;
-        # their sum must be what it makes in all, or the README's account of
-        # it is wrong.
-        store = m.store()
-        managed = m.allocations("managed")
-        before_write = managed["lines_before"].count(0)
-        split = {
-            "entries": 2 * len(store),  # the store's node and the symbol
-            "members": sum(e["members"] for e in store if not e["placeholder"]),
-            "ties": sum(1 + e["members"] for e in store if e["placeholder"]),
-            "listing": managed["total"] - before_write,
-            "reserve": 1,  # libstdc++'s for exceptions
-            "before_write": before_write,
-        }
-        parts = sum(split[k] for k in ("entries", "members", "ties", "listing", "reserve"))
-        if parts != managed["total"]:
-            raise SystemExit(f"managed_form-run makes {managed['total']} allocations, and the README's account of "
-                             f"them adds up to {parts}: {split}; correct it in tools/figures.py and the README")
-        return split
+    def total(form):
+        # What a run allocates, as measured; the program tests' account of it
+        # must add up to it.
+        made, account = m.allocations(form)["total"], m.account(form)
+        if sum(count for count, _ in account["parts"]) != made:
+            raise SystemExit(f"{form}_form-run makes {made} allocations, and the program tests' account of them is "
+                             f"{account['text']}: correct it in tests/support/grammar_shape.hpp")
+        return made
 
-    def raw_long_lines():
-        raw = m.allocations("raw")
-        long_lines = sum(1 for line in m.lines() if len(line) > 15)  # libstdc++'s short string holds 15
-        if raw["total"] != 1 + long_lines:
-            raise SystemExit(f"raw_form-run makes {raw['total']} allocations, and the README's account of them, the "
-                             f"reserve and {long_lines} long lines, does not add up; correct it in tools/figures.py "
-                             "and the README")
-        return long_lines
+    def made_of(form):
+        # The account in words, "1 for ...; 32 for ... and 1 for ...": what a
+        # part is for may hold a comma.
+        total(form)
+        parts = [f"{count} for {what}" for count, what in m.account(form)["parts"]]
+        return "; ".join(parts[:-1]) + " and " + parts[-1] if len(parts) > 1 else "".join(parts) or "nothing"
+
+    def first_own_allocation():
+        lines_before = m.allocations("raw")["lines_before"]
+        if len(lines_before) < 2:
+            raise SystemExit("raw_form-run makes no allocation of its own: the README's account of where its "
+                             "first one comes no longer holds")
+        return lines_before[1]
+
+    def before_write():
+        return m.allocations("managed")["lines_before"].count(0)
 
     def startup(row, column, form=with_commas):
         value = m.startup()[row][column]
@@ -218,16 +242,14 @@ def figures(m):
             [f"`{e['name']}`" for e in m.store() if e["kind"] == "terminal"]),
         "store_entries": lambda: in_words(len(m.store())),
         "placeholders": lambda: in_words(store_count(lambda e: e["placeholder"])),
-        "raw_allocations": lambda: str(m.allocations("raw")["total"]),
-        "raw_allocations_words": lambda: in_words(m.allocations("raw")["total"]),
-        "raw_long_lines": lambda: in_words(raw_long_lines()),
-        "raw_lines_before_allocation": lambda: in_words(m.allocations("raw")["lines_before"][1]),
-        "managed_allocations": lambda: str(m.allocations("managed")["total"]),
-        "managed_entry_allocations": lambda: str(managed_split()["entries"]),
-        "managed_member_allocations": lambda: str(managed_split()["members"]),
-        "managed_tie_allocations": lambda: str(managed_split()["ties"]),
-        "managed_listing_allocations": lambda: str(managed_split()["listing"]),
-        "managed_allocations_before_write": lambda: str(managed_split()["before_write"]),
+        "raw_allocations": lambda: str(total("raw")),
+        "raw_allocations_words": lambda: in_words(total("raw")),
+        "raw_allocations_made_of": lambda: made_of("raw"),
+        "raw_lines_before_allocation": lambda: in_words(first_own_allocation()),
+        "managed_allocations": lambda: str(total("managed")),
+        "managed_allocations_made_of": lambda: made_of("managed"),
+        "managed_listing_allocations": lambda: str(total("managed") - before_write()),
+        "managed_allocations_before_write": lambda: str(before_write()),
         "stack_raw": lambda: str(m.stack()["raw_form"][0]),
         "stack_raw_failing": lambda: str(m.stack()["raw_form"][1]),
         "stack_managed": lambda: str(m.stack()["managed_form"][0]),
@@ -261,10 +283,10 @@ def figures(m):
 
 
 def main():
-    if len(sys.argv) not in (2, 3) or sys.argv[1] not in ("check", "write"):
+    if len(sys.argv) != 2 or sys.argv[1] not in ("check", "write"):
         raise SystemExit(__doc__)
     writing = sys.argv[1] == "write"
-    m = measures_type(os.path.abspath(sys.argv[2] if len(sys.argv) == 3 else os.path.join(ROOT, "build", "default")))
+    m = measures_type()
     m.startup_runs = 2000 if writing else 1
     known = figures(m)
     with open(README, encoding="utf-8") as file:

@@ -4,14 +4,14 @@
 # tool a figure is measured with is missing, the last line says which
 # figures are not checked, which CTest reads as a skip.
 #
-#   cmake -DSOURCE=<the project's folder> -DBUILD=<the default preset's build> -P check_figures.cmake
+#   cmake -DSOURCE=<the project's folder> -P check_figures.cmake
 cmake_minimum_required(VERSION 3.25)
 find_program(python python3)
 if(NOT python)
   message(NOTICE "figures not checked: python3 is not installed")
   return()
 endif()
-execute_process(COMMAND ${python} ${SOURCE}/tools/figures.py check ${BUILD} RESULT_VARIABLE status)
+execute_process(COMMAND ${python} ${SOURCE}/tools/figures.py check RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tools/figures.py check ended with status ${status}")
 endif()

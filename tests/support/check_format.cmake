@@ -1,6 +1,6 @@
 # Fails when a tracked C++ file is not laid out as .clang-format says,
 # printing clang-format's findings and the command that lays them out.
-# Without clang-format, or outside a git checkout, the last line says the
+# Without clang-format 14, or outside a git checkout, the last line says the
 # format is not checked, which CTest reads as a skip.
 #
 #   cmake -DSOURCE=<the project's folder> -P check_format.cmake
@@ -8,6 +8,15 @@ cmake_minimum_required(VERSION 3.25)
 find_program(clang_format clang-format)
 if(NOT clang_format)
   message(NOTICE "format not checked: clang-format is not installed (Debian's clang-format)")
+  return()
+endif()
+# Another major version lays the same .clang-format out otherwise.
+set(clang_format_major 14)
+execute_process(COMMAND ${clang_format} --version OUTPUT_VARIABLE version)
+if(NOT version MATCHES "version ${clang_format_major}\\.")
+  string(STRIP "${version}" version)
+  message(NOTICE "format not checked: .clang-format is written for clang-format ${clang_format_major}, "
+                 "and ${clang_format} is ${version}")
   return()
 endif()
 find_program(git git)
