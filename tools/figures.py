@@ -172,7 +172,10 @@ class measures_type:
         def measure():
             need("valgrind", "bench/startup counts instructions with callgrind")
             need("cc", "bench/startup builds its C limit")
-            out = run(["bench/startup", str(self.startup_runs)], check=True).stdout
+            done = run(["bench/startup", str(self.startup_runs)])
+            if done.returncode != 0:
+                sys.exit(f"bench/startup ended with status {done.returncode}:\n{done.stderr}")
+            out = done.stdout
             rows = {}
             for line in out.splitlines()[1:]:
                 name, numbers = re.fullmatch(r"(.*?) +([0-9. ]+)", line).groups()
