@@ -367,9 +367,10 @@ inline std::int64_t long_names(const listed_grammar_type& grammar,
 // The store of managed_form-run once it has written its listing: an entry
 // for each terminal, a placeholder for each rule that is a member, an entry
 // for each named sequence and named selection, and one for each rule as
-// composed and named. The counts here expect what both programs do: one
-// placeholder (raw_form: one empty rule symbol) for every rule used as a
-// member, made before any rule is composed, and none for another rule.
+// composed and named. The counts here expect one placeholder for every rule
+// used as a member, made before any rule is composed, as both programs make
+// them (raw_form an empty rule symbol), and in managed_form-run none for a
+// rule that is no member.
 inline count_type store_entries(const listed_grammar_type& grammar) {
     count_type entries;
     entries.add(static_cast<std::int64_t>(grammar.terminals()), "terminals");
