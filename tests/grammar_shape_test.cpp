@@ -221,17 +221,17 @@ TEST(grammar_shape, a_mistake_is_named_with_its_listing_line) {
     };
     const mistake_case cases[] = {
         {mistake_type::pair_misnamed,
-         "member 1 of rule \"E\" " + line_3 + ": the listing has selection \"T + E | T\" " + line_3 +
-             ", the program symbol #N, a selection named \"T + E\"",
-         "member 1 of rule \"E\" " + line_3 + ": the listing has selection \"T + E | T\" " + line_3 +
-             ", the program entry 17, a selection named \"T + E\""},
+         R"(member 1 of rule "E" )" + line_3 + R"(: the listing has selection "T + E | T" )" + line_3 +
+             R"(, the program symbol #N, a selection named "T + E")",
+         R"(member 1 of rule "E" )" + line_3 + R"(: the listing has selection "T + E | T" )" + line_3 +
+             R"(, the program entry 17, a selection named "T + E")"},
         {mistake_type::minus_of_t,
-         "member 2 of sequence \"- E\" " + line_3 +
-             ": the program has symbol #N, a selection named \"T\", but rule \"E\" " + line_3 +
-             " is symbol #N, met first as member 1 of rule \"L\" " + line_2,
-         "member 2 of sequence \"- E\" " + line_3 +
-             ": the program has entry 10, a selection named \"T\", but rule \"E\" " + line_3 +
-             " is entry 8, met first as member 1 of rule \"L\" " + line_2},
+         R"(member 2 of sequence "- E" )" + line_3 +
+             R"(: the program has symbol #N, a selection named "T", but rule "E" )" + line_3 +
+             R"( is symbol #N, met first as member 1 of rule "L" )" + line_2,
+         R"(member 2 of sequence "- E" )" + line_3 +
+             R"(: the program has entry 10, a selection named "T", but rule "E" )" + line_3 +
+             R"( is entry 8, met first as member 1 of rule "L" )" + line_2},
     };
     for (const mistake_case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mistake));

@@ -222,6 +222,21 @@ struct program_view_type {
     std::function<std::string(Identity)> which;
 };
 
+namespace detail {
+// The rules and terminals of the listing that a walk has not bound.
+template <class Identity>
+std::vector<std::string> unreached(const listed_grammar_type& grammar, const std::map<std::size_t, Identity>& bound) {
+    std::vector<std::string> faults;
+    for (std::size_t index = 0; index < grammar.symbols.size(); ++index) {
+        const listed_symbol_type& listed = grammar.symbols[index];
+        if ((listed.is_rule || listed.kind == listed_kind_type::terminal) && !bound.contains(index)) {
+            faults.push_back(grammar.describe(index) + " is not reached from the start rule");
+        }
+    }
+    return faults;
+}
+}  // namespace detail
+
 // Where the program's grammar, walked from its start rule `start`, differs
 // from the listing's: each rule and terminal of the listing must be one
 // symbol wherever it is a member, of the listed kind, name and members in
@@ -289,14 +304,7 @@ std::vector<std::string> structure_faults(const listed_grammar_type& grammar, Id
         }
     };
     visit(0, start, "the start rule");
-    if (!faults.empty()) return faults;
-    for (std::size_t index = 0; index < grammar.symbols.size(); ++index) {
-        const listed_symbol_type& listed = grammar.symbols[index];
-        if ((listed.is_rule || listed.kind == listed_kind_type::terminal) && !bound.contains(index)) {
-            faults.push_back(grammar.describe(index) + " is not reached from the start rule");
-        }
-    }
-    return faults;
+    return faults.empty() ? detail::unreached(grammar, bound) : faults;
 }
 
 // A count and what it is made of: "72 = 32 for ... + 17 for ...".
