@@ -23,6 +23,7 @@
 #include "support/failure.hpp"
 #include "support/grammar_shape.hpp"
 #include "support/listing.hpp"
+#include "support/managed_form_view.hpp"
 #include "support/report.hpp"
 #include "testing/managed_form-testing.hpp"
 
@@ -424,44 +425,11 @@ TEST(managed_store, clean_up_destroys_every_symbol_once_from_first_to_last) {
     EXPECT_EQ(destroyed.size(), 4U);
 }
 
-template <class Kind>
-const lists::list* members_if(const token_type& symbol) {
-    const auto* composite = dynamic_cast<const Kind*>(&symbol);
-    return composite ? &composite->list() : nullptr;
-}
-
 TEST_F(managed, run_writes_the_listing) {
     test_support::redirected_file_type out(STDOUT_FILENO);
     managed_form::run::run();
     out.restore();
     EXPECT_EQ(out.written(), test_support::as_written(test_support::expected_listing));
-}
-
-// The entry a handle designates, counted from 1; 0 for none.
-std::size_t entry_number(const std::vector<pointer_type>& entries, pointer_type handle) {
-    const auto found = std::ranges::find(entries, handle);
-    return found == entries.end() ? 0 : static_cast<std::size_t>(found - entries.begin()) + 1;
-}
-
-// How the test sees the program's symbols: by handle, each named by the
-// entry it designates.
-test_support::program_view_type<pointer_type> managed_view() {
-    return {[](pointer_type handle) -> test_support::seen_symbol_type<pointer_type> {
-                using test_support::listed_kind_type;
-                if (handle == pointer_type()) return {listed_kind_type::terminal, "(an empty handle)", {}};
-                const token_type& symbol = pointers::constant_reference(handle);
-                if (const lists::list* members = members_if<selection::token_type>(symbol)) {
-                    return {listed_kind_type::selection, symbol.name(), {members->begin(), members->end()}};
-                }
-                if (const lists::list* members = members_if<sequence::token_type>(symbol)) {
-                    return {listed_kind_type::sequence, symbol.name(), {members->begin(), members->end()}};
-                }
-                return {listed_kind_type::terminal, symbol.name(), {}};
-            },
-            [](pointer_type handle) {
-                const std::size_t number = entry_number(pointers::inspection::entries(), handle);
-                return number == 0 ? std::string("no entry") : "entry " + std::to_string(number);
-            }};
 }
 
 // The store once the listing is written: the entries reached from the start
@@ -475,7 +443,7 @@ TEST_F(managed, build_grammar_ties_every_rule_to_the_right_entries) {
         const test_support::redirected_file_type out(STDOUT_FILENO);
         managed_form::run::write_listing(g);
     }
-    const test_support::program_view_type<pointer_type> view = managed_view();
+    const test_support::program_view_type<pointer_type> view = test_support::managed_view();
     const std::vector<std::string> faults = test_support::structure_faults(listed, g.l, view);
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
 
@@ -563,10 +531,10 @@ TEST_F(managed, run_fills_the_store_of_the_four_rule_grammar_as_its_table_says) 
         EXPECT_EQ(typeid(symbol), want.kind);
         EXPECT_EQ(symbol.name(), want.name);
         std::vector<int> numbers;
-        for (const pointer_type member : managed_view().inspect(entries[i]).members) {
+        for (const pointer_type member : test_support::managed_view().inspect(entries[i]).members) {
             // A plain loop says it more simply than std::transform would.
             // cppcheck-suppress useStlAlgorithm
-            numbers.push_back(static_cast<int>(entry_number(entries, member)));
+            numbers.push_back(static_cast<int>(test_support::entry_number(entries, member)));
         }
         EXPECT_EQ(numbers, want.members);
     }

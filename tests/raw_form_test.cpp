@@ -33,6 +33,7 @@
 #include "support/failure.hpp"
 #include "support/grammar_shape.hpp"
 #include "support/listing.hpp"
+#include "support/raw_form_view.hpp"
 #include "support/report.hpp"
 #include "testing/raw_form-testing.hpp"
 
@@ -66,14 +67,7 @@ static_assert(std::is_same_v<decltype(*raw_form::text_access_type()), std::strin
 static_assert(!std::is_constructible_v<selection::token_access_type, token_access_type>);
 static_assert(!std::is_copy_assignable_v<raw_form::token_type>);
 
-// The members a walk of the chain yields, in order.
-std::vector<token_access_type> walk(lists::list_type list) {
-    std::vector<token_access_type> members;
-    for (auto cursor = lists::first(list); !lists::is_null(cursor); cursor = lists::next(cursor)) {
-        members.push_back(lists::item(cursor));
-    }
-    return members;
-}
+using test_support::walk;
 
 TEST(raw_symbol, renders_its_name_or_null) {
     struct render_case {
@@ -379,33 +373,11 @@ TEST(raw_free_store, refuses_what_cannot_be_had_and_stays_usable) {
     raw_form::testing::release_free_store();
 }
 
-// How the test sees the program's symbols: by identity, each numbered as it
-// is first named in a message.
-test_support::program_view_type<token_access_type> raw_view() {
-    auto named = std::make_shared<std::vector<token_access_type>>();
-    return {[](token_access_type token) -> test_support::seen_symbol_type<token_access_type> {
-                using test_support::listed_kind_type;
-                if (token.is_null()) return {listed_kind_type::terminal, "(a null reference)", {}};
-                const raw_form::token_type& symbol = *token;
-                if (const auto* rule = dynamic_cast<const selection::token_type*>(&symbol)) {
-                    return {listed_kind_type::selection, rule->name(), walk(rule->list())};
-                }
-                if (const auto* rule = dynamic_cast<const sequence::token_type*>(&symbol)) {
-                    return {listed_kind_type::sequence, rule->name(), walk(rule->list())};
-                }
-                return {listed_kind_type::terminal, symbol.name(), {}};
-            },
-            [named](token_access_type token) {
-                auto found = std::ranges::find(*named, token);
-                if (found == named->end()) found = named->insert(found, token);
-                return "symbol #" + std::to_string(found - named->begin() + 1);
-            }};
-}
-
 TEST(raw_program, build_grammar_ties_every_rule_to_the_right_symbols) {
     const test_support::listed_grammar_type listed = test_support::read_listing();
     const raw_form::run::grammar_type g = raw_form::run::build_grammar();
-    const std::vector<std::string> faults = test_support::structure_faults(listed, token_access_type(g.l), raw_view());
+    const std::vector<std::string> faults =
+        test_support::structure_faults(listed, token_access_type(g.l), test_support::raw_view());
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
     // Every field of grammar_type is a reference, one for each rule and
     // terminal of the listing: a symbol more is one the listing lacks.

@@ -6,10 +6,13 @@
 //
 // Reading a listing: the first line is the label; each line after it is a
 // rule, "Name := " and its image. A rule of one alternative is a sequence of
-// its words; a rule of several is a selection, whose alternative of one word
-// is that member itself and whose alternative of several words is a sequence
-// named by its text. A word that names a rule is that rule; any other is a
-// terminal. A member name holds no blank, and no terminal is "|".
+// its words. A selection has two alternatives, so a rule of k alternatives
+// is built nested to the left, as the README shows: a selection of the
+// first k - 1, named by their text ("T + E | T"), and the k-th; and so on
+// down to the first two. An alternative of one word is that member itself;
+// one of several words is a sequence named by its text. A word that names a
+// rule is that rule; any other is a terminal. A member name holds no blank,
+// and no terminal is "|".
 #pragma once
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,7 +52,8 @@ inline std::string_view kind_name(listed_kind_type kind) {
 }
 
 // A symbol of the listing: a rule, a sequence named by an alternative's
-// text, or a terminal.
+// text, a selection named by the text of a rule's first alternatives, or a
+// terminal.
 struct listed_symbol_type {
     listed_kind_type kind;
     std::string_view name;
@@ -93,7 +98,13 @@ struct listed_grammar_type {
             return !symbol.is_rule && symbol.kind == listed_kind_type::sequence;
         });
     }
-    // Whether the symbol is a member of some rule or named sequence.
+    // The selections of a rule's first alternatives, named by their text.
+    std::size_t named_selections() const {
+        return count([](const listed_symbol_type& symbol) {
+            return !symbol.is_rule && symbol.kind == listed_kind_type::selection;
+        });
+    }
+    // Whether the symbol is a member of some rule or named composite.
     bool is_member(std::size_t index) const {
         return std::ranges::any_of(symbols, [&](const listed_symbol_type& symbol) {
             return std::ranges::find(symbol.members, index) != symbol.members.end();
@@ -141,7 +152,8 @@ inline std::vector<std::size_t> members_named(listed_grammar_type& grammar, std:
 }  // namespace detail
 
 // The grammar `listing` shows, in the order its lines show it: the rules
-// first, then the named sequences and terminals as they are met.
+// first, then the named composites and terminals as they are met. A line
+// after the label without " := " is not read: std::invalid_argument names it.
 inline listed_grammar_type read_listing(std::string_view listing = expected_listing) {
     listed_grammar_type grammar;
     for (std::string_view line : lines_of(listing)) {
@@ -149,13 +161,17 @@ inline listed_grammar_type read_listing(std::string_view listing = expected_list
         grammar.lines.push_back(line);
     }
     constexpr std::string_view defines = " := ";
+    constexpr std::string_view or_else = " | ";
     std::vector<std::string_view> images;
     for (std::size_t line = 2; line <= grammar.lines.size(); ++line) {
         const std::string_view text = grammar.lines[line - 1];
         const std::size_t at = text.find(defines);
-        const std::string_view image =
-            at == std::string_view::npos ? std::string_view() : text.substr(at + defines.size());
-        const std::size_t alternatives = detail::split(image, " | ").size();
+        if (at == std::string_view::npos) {
+            throw std::invalid_argument("listing line " + std::to_string(line) +
+                                        " has no \" := \": " + std::string(text));
+        }
+        const std::string_view image = text.substr(at + defines.size());
+        const std::size_t alternatives = detail::split(image, or_else).size();
         grammar.symbols.push_back({alternatives == 1 ? listed_kind_type::sequence : listed_kind_type::selection,
                                    text.substr(0, at),
                                    line,
@@ -169,15 +185,20 @@ inline listed_grammar_type read_listing(std::string_view listing = expected_list
             grammar.symbols[rule].members = detail::members_named(grammar, images[rule], line);
             continue;
         }
-        std::vector<std::size_t> members;
-        for (const std::string_view alternative : detail::split(images[rule], " | ")) {
+        const auto alternative_member = [&](std::string_view alternative) {
             std::vector<std::size_t> words = detail::members_named(grammar, alternative, line);
-            if (words.size() == 1) {
-                members.push_back(words.front());
-            } else {
-                grammar.symbols.push_back({listed_kind_type::sequence, alternative, line, std::move(words), false});
-                members.push_back(grammar.symbols.size() - 1);
-            }
+            if (words.size() == 1) return words.front();
+            grammar.symbols.push_back({listed_kind_type::sequence, alternative, line, std::move(words), false});
+            return grammar.symbols.size() - 1;
+        };
+        const std::vector<std::string_view> alternatives = detail::split(images[rule], or_else);
+        std::vector<std::size_t> members{alternative_member(alternatives[0]), alternative_member(alternatives[1])};
+        std::size_t text_size = alternatives[0].size() + or_else.size() + alternatives[1].size();
+        for (std::size_t k = 2; k < alternatives.size(); ++k) {
+            grammar.symbols.push_back(
+                {listed_kind_type::selection, images[rule].substr(0, text_size), line, std::move(members), false});
+            members = {grammar.symbols.size() - 1, alternative_member(alternatives[k])};
+            text_size += or_else.size() + alternatives[k].size();
         }
         grammar.symbols[rule].members = std::move(members);
     }
@@ -201,12 +222,29 @@ struct program_view_type {
     std::function<std::string(Identity)> which;
 };
 
+namespace detail {
+// The rules and terminals of the listing that a walk has not bound.
+template <class Identity>
+std::vector<std::string> unreached(const listed_grammar_type& grammar, const std::map<std::size_t, Identity>& bound) {
+    std::vector<std::string> faults;
+    for (std::size_t index = 0; index < grammar.symbols.size(); ++index) {
+        const listed_symbol_type& listed = grammar.symbols[index];
+        if ((listed.is_rule || listed.kind == listed_kind_type::terminal) && !bound.contains(index)) {
+            faults.push_back(grammar.describe(index) + " is not reached from the start rule");
+        }
+    }
+    return faults;
+}
+}  // namespace detail
+
 // Where the program's grammar, walked from its start rule `start`, differs
 // from the listing's: each rule and terminal of the listing must be one
 // symbol wherever it is a member, of the listed kind, name and members in
-// order; each named sequence a sequence of that name and members. Each
-// fault names the symbol, its listing line, and the program's symbol by
-// `which`. Nothing is looked at that the walk does not reach.
+// order; each named sequence or selection one of that kind, name and
+// members. Each fault names the symbol, its listing line, and the program's
+// symbol by `which`. Nothing is looked at that the walk does not reach; as a
+// mismatch stops the walk there, what it leaves unreached is a fault only
+// when there is no other.
 template <class Identity>
 std::vector<std::string> structure_faults(const listed_grammar_type& grammar, Identity start,
                                           const program_view_type<Identity>& program) {
@@ -266,13 +304,7 @@ std::vector<std::string> structure_faults(const listed_grammar_type& grammar, Id
         }
     };
     visit(0, start, "the start rule");
-    for (std::size_t index = 0; index < grammar.symbols.size(); ++index) {
-        const listed_symbol_type& listed = grammar.symbols[index];
-        if ((listed.is_rule || listed.kind == listed_kind_type::terminal) && !bound.contains(index)) {
-            faults.push_back(grammar.describe(index) + " is not reached from the start rule");
-        }
-    }
-    return faults;
+    return faults.empty() ? detail::unreached(grammar, bound) : faults;
 }
 
 // A count and what it is made of: "72 = 32 for ... + 17 for ...".
@@ -321,10 +353,10 @@ inline std::int64_t image_allocations(const std::vector<std::string_view>& names
     return allocations;
 }
 
-inline std::int64_t members_of_rules(const listed_grammar_type& grammar, bool with_named_sequences = false) {
+inline std::int64_t members_of_rules(const listed_grammar_type& grammar, bool with_named_composites = false) {
     std::int64_t members = 0;
     for (const listed_symbol_type& symbol : grammar.symbols) {
-        if (symbol.is_rule || (with_named_sequences && symbol.kind == listed_kind_type::sequence)) {
+        if (symbol.is_rule || (with_named_composites && symbol.kind != listed_kind_type::terminal)) {
             // A plain loop says it more simply than std::accumulate would.
             // cppcheck-suppress useStlAlgorithm
             members += static_cast<std::int64_t>(symbol.members.size());
@@ -341,15 +373,20 @@ inline std::int64_t long_names(const listed_grammar_type& grammar,
 }  // namespace detail
 
 // The store of managed_form-run once it has written its listing: an entry
-// for each terminal, a placeholder for each rule that is a member (made
-// before any rule is composed), an entry for each named sequence, and one
-// for each rule as composed and named.
+// for each terminal, a placeholder for each rule that is a member, an entry
+// for each named sequence and named selection, and one for each rule as
+// composed and named. The counts here expect one placeholder for every rule
+// used as a member, made before any rule is composed, as both programs make
+// them (raw_form an empty rule symbol), and in managed_form-run none for a
+// rule that is no member.
 inline count_type store_entries(const listed_grammar_type& grammar) {
     count_type entries;
     entries.add(static_cast<std::int64_t>(grammar.terminals()), "terminals");
     entries.add(static_cast<std::int64_t>(grammar.rules_used_as_members()),
                 "placeholders of the rules used as members");
     entries.add(static_cast<std::int64_t>(grammar.named_sequences()), "sequences named by an alternative");
+    if (const std::size_t selections = grammar.named_selections())
+        entries.add(static_cast<std::int64_t>(selections), "selections named by their alternatives");
     entries.add(static_cast<std::int64_t>(grammar.rules()), "rules");
     return entries;
 }

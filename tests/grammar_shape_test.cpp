@@ -1,0 +1,259 @@
+// grammar_shape.hpp's reading of a listing, checked on small grammars that
+// each form builds here with its own operators, as the programs build
+// theirs: the structure walk finds no fault in a grammar built right, and
+// names the symbol and its listing line in one built wrong.
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "managed_form/managed_form-pointers.hpp"
+#include "managed_form/managed_form-run.hpp"
+#include "managed_form/managed_form-selection.hpp"
+#include "managed_form/managed_form-sequence.hpp"
+#include "managed_form/managed_form.hpp"
+#include "raw_form/raw_form-selection.hpp"
+#include "raw_form/raw_form-sequence.hpp"
+#include "raw_form/raw_form.hpp"
+#include "runtime/program.hpp"
+#include "support/grammar_shape.hpp"
+#include "support/managed_form_view.hpp"
+#include "support/raw_form_view.hpp"
+#include "testing/managed_form-testing.hpp"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::string_view three_alternatives =
+    "Grammar:\n"
+    "L := E EOF\n"
+    "E := T + E | T | - E\n"
+    "T := F * T | F\n"
+    "F := ( E ) | integer\n";
+constexpr std::string_view four_alternatives =
+    "Grammar:\n"
+    "S := x y | S | x | y x\n";
+constexpr std::string_view rule_as_alternative =
+    "Grammar:\n"
+    "S := A | x\n"
+    "A := y S\n";
+constexpr std::string_view terminal_twice =
+    "Grammar:\n"
+    "S := x y x\n";
+
+// A mistake a build of the three-alternative grammar may make: E's first
+// pair named by its first alternative alone, or "- E" built on T.
+enum class mistake_type { none, pair_misnamed, minus_of_t };
+
+// Each grammar built with raw_form's operators; the start rule returned.
+namespace raw_builds {
+using raw_form::token_access_type;
+using raw_form::operator+;
+using raw_form::selection::operator/;
+using raw_form::sequence::operator&;
+namespace selection = raw_form::selection;
+namespace sequence = raw_form::sequence;
+
+// The four-rule grammar; `with_minus`, E has the third alternative "- E".
+token_access_type four_rules(bool with_minus, mistake_type mistake = mistake_type::none) {
+    const token_access_type eof = +"EOF"sv;
+    const token_access_type int_ = +"integer"sv;
+    const token_access_type left_paren = +"("sv;
+    const token_access_type right_paren = +")"sv;
+    const token_access_type times = +"*"sv;
+    const token_access_type plus = +"+"sv;
+    const selection::token_access_type e = raw_form::allocate<selection::token_type>();
+    const selection::token_access_type f = raw_form::allocate<selection::token_type>();
+    const selection::token_access_type t = raw_form::allocate<selection::token_type>();
+    const token_access_type l = (e & eof) + "L";
+    assign(t, copy(((f & times & t) + "F * T") / f + "T"));
+    assign(f, copy(((left_paren & e & right_paren) + "( E )") / int_ + "F"));
+    if (with_minus) {
+        const token_access_type minus = +"-"sv;
+        const token_access_type negated = mistake == mistake_type::minus_of_t ? token_access_type(t) : e;
+        const char* pair_name = mistake == mistake_type::pair_misnamed ? "T + E" : "T + E | T";
+        assign(e, copy(((((t & plus & e) + "T + E") / t) + pair_name) / ((minus & negated) + "- E") + "E"));
+    } else {
+        assign(e, copy(((t & plus & e) + "T + E") / t + "E"));
+    }
+    return l;
+}
+
+token_access_type four_alternatives() {
+    const token_access_type x = +"x"sv;
+    const token_access_type y = +"y"sv;
+    const selection::token_access_type s = raw_form::allocate<selection::token_type>();
+    const token_access_type first_two = (((x & y) + "x y") / s) + "x y | S";
+    assign(s, copy((first_two / x + "x y | S | x") / ((y & x) + "y x") + "S"));
+    return s;
+}
+
+token_access_type rule_as_alternative() {
+    const token_access_type x = +"x"sv;
+    const token_access_type y = +"y"sv;
+    const selection::token_access_type s = raw_form::allocate<selection::token_type>();
+    const sequence::token_access_type a = raw_form::allocate<sequence::token_type>();
+    assign(a, copy((y & s) + "A"));
+    assign(s, copy(a / x + "S"));
+    return s;
+}
+
+token_access_type terminal_twice() {
+    const token_access_type x = +"x"sv;
+    const token_access_type y = +"y"sv;
+    return (x & y & x) + "S";
+}
+}  // namespace raw_builds
+
+// The same with managed_form's; the store is started and empty.
+namespace managed_builds {
+using namespace managed_form::constructors;
+using managed_form::pointers::new_pointer;
+using managed_form::pointers::pointer_type;
+using managed_form::pointers::replace_element;
+using managed_form::selection::operator/;
+using managed_form::sequence::operator&;
+namespace selection = managed_form::selection;
+
+pointer_type four_rules(bool with_minus, mistake_type mistake = mistake_type::none) {
+    const pointer_type eof = new_pointer(+"EOF"sv);
+    const pointer_type int_ = new_pointer(+"integer"sv);
+    const pointer_type left_paren = new_pointer(+"("sv);
+    const pointer_type right_paren = new_pointer(+")"sv);
+    const pointer_type times = new_pointer(+"*"sv);
+    const pointer_type plus = new_pointer(+"+"sv);
+    const pointer_type minus = with_minus ? new_pointer(+"-"sv) : pointer_type();
+    const pointer_type e = new_pointer(selection::null_selection());
+    const pointer_type f = new_pointer(selection::null_selection());
+    const pointer_type t = new_pointer(selection::null_selection());
+    const pointer_type l = (e & eof) + "L";
+    replace_element(t, ((f & times & t) + "F * T") / f + "T");
+    replace_element(f, ((left_paren & e & right_paren) + "( E )") / int_ + "F");
+    if (with_minus) {
+        const pointer_type plus_or_term =
+            (((t & plus & e) + "T + E") / t) + (mistake == mistake_type::pair_misnamed ? "T + E" : "T + E | T");
+        replace_element(e, plus_or_term / ((minus & (mistake == mistake_type::minus_of_t ? t : e)) + "- E") + "E");
+    } else {
+        replace_element(e, ((t & plus & e) + "T + E") / t + "E");
+    }
+    return l;
+}
+
+pointer_type four_alternatives() {
+    const pointer_type x = new_pointer(+"x"sv);
+    const pointer_type y = new_pointer(+"y"sv);
+    const pointer_type s = new_pointer(selection::null_selection());
+    const pointer_type first_two = (((x & y) + "x y") / s) + "x y | S";
+    const pointer_type first_three = first_two / x + "x y | S | x";
+    replace_element(s, first_three / ((y & x) + "y x") + "S");
+    return s;
+}
+
+pointer_type rule_as_alternative() {
+    const pointer_type x = new_pointer(+"x"sv);
+    const pointer_type y = new_pointer(+"y"sv);
+    const pointer_type s = new_pointer(selection::null_selection());
+    const pointer_type a = new_pointer(selection::null_selection());
+    replace_element(a, (y & s) + "A");
+    replace_element(s, a / x + "S");
+    return s;
+}
+
+pointer_type terminal_twice() {
+    const pointer_type x = new_pointer(+"x"sv);
+    const pointer_type y = new_pointer(+"y"sv);
+    return (x & y & x) + "S";
+}
+}  // namespace managed_builds
+
+struct shape_case {
+    std::string_view what;
+    std::string_view listing;
+    raw_form::token_access_type (*raw)();
+    managed_form::pointers::pointer_type (*managed)();
+};
+
+const shape_case shape_cases[] = {
+    {"three alternatives", three_alternatives, [] { return raw_builds::four_rules(true); },
+     [] { return managed_builds::four_rules(true); }},
+    {"four alternatives", four_alternatives, raw_builds::four_alternatives, managed_builds::four_alternatives},
+    {"a one-word alternative that is a rule", rule_as_alternative, raw_builds::rule_as_alternative,
+     managed_builds::rule_as_alternative},
+    {"a terminal used twice", terminal_twice, raw_builds::terminal_twice, managed_builds::terminal_twice},
+    {"the four-rule grammar", test_support::tabled_listing, [] { return raw_builds::four_rules(false); },
+     [] { return managed_builds::four_rules(false); }},
+};
+
+TEST(grammar_shape, a_grammar_built_as_its_listing_shows_has_no_fault) {
+    for (const shape_case& c : shape_cases) {
+        SCOPED_TRACE(c.what);
+        const test_support::listed_grammar_type listed = test_support::read_listing(c.listing);
+        for (const std::string& fault : test_support::structure_faults(listed, c.raw(), test_support::raw_view())) {
+            ADD_FAILURE() << "raw_form: " << fault;
+        }
+        const runtime::started_units_type units(managed_form::run::units());
+        const test_support::program_view_type<managed_form::pointers::pointer_type> view = test_support::managed_view();
+        for (const std::string& fault : test_support::structure_faults(listed, c.managed(), view)) {
+            ADD_FAILURE() << "managed_form: " << fault;
+        }
+        const test_support::count_type entries = test_support::store_entries(listed);
+        EXPECT_EQ(static_cast<long>(managed_form::pointers::inspection::entries().size()), entries.value())
+            << "entries: " << entries.made_of();
+    }
+}
+
+// Each mistake gives one fault, which names the symbols and their listing
+// lines; a mismatch that stops the walk leaves no "not reached" behind.
+TEST(grammar_shape, a_mistake_is_named_with_its_listing_line) {
+    const test_support::listed_grammar_type listed = test_support::read_listing(three_alternatives);
+    const std::string line_3 = "(listing line 3: E := T + E | T | - E)";
+    const std::string line_2 = "(listing line 2: L := E EOF)";
+    // raw_form numbers its symbols as a message first names them, in an
+    // order the compiler may choose: each number is read as #N.
+    struct mistake_case {
+        mistake_type mistake;
+        std::string raw;
+        std::string managed;
+    };
+    const mistake_case cases[] = {
+        {mistake_type::pair_misnamed,
+         R"(member 1 of rule "E" )" + line_3 + R"(: the listing has selection "T + E | T" )" + line_3 +
+             R"(, the program symbol #N, a selection named "T + E")",
+         R"(member 1 of rule "E" )" + line_3 + R"(: the listing has selection "T + E | T" )" + line_3 +
+             R"(, the program entry 17, a selection named "T + E")"},
+        {mistake_type::minus_of_t,
+         R"(member 2 of sequence "- E" )" + line_3 +
+             R"(: the program has symbol #N, a selection named "T", but rule "E" )" + line_3 +
+             R"( is symbol #N, met first as member 1 of rule "L" )" + line_2,
+         R"(member 2 of sequence "- E" )" + line_3 +
+             R"(: the program has entry 10, a selection named "T", but rule "E" )" + line_3 +
+             R"( is entry 8, met first as member 1 of rule "L" )" + line_2},
+    };
+    for (const mistake_case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mistake));
+        std::vector<std::string> raw_faults =
+            test_support::structure_faults(listed, raw_builds::four_rules(true, c.mistake), test_support::raw_view());
+        for (std::string& fault : raw_faults) fault = std::regex_replace(fault, std::regex("#[0-9]+"), "#N");
+        EXPECT_EQ(raw_faults, std::vector{c.raw});
+
+        const runtime::started_units_type units(managed_form::run::units());
+        EXPECT_EQ(test_support::structure_faults(listed, managed_builds::four_rules(true, c.mistake),
+                                                 test_support::managed_view()),
+                  std::vector{c.managed});
+    }
+}
+
+TEST(grammar_shape, a_line_without_its_rule_name_is_named_by_its_number) {
+    try {
+        (void)test_support::read_listing("Grammar:\nS := x\nS x\n");
+        ADD_FAILURE() << "the listing was read";
+    } catch (const std::invalid_argument& failure) {
+        EXPECT_STREQ(failure.what(), R"(listing line 3 has no " := ": S x)");
+    }
+}
+
+}  // namespace

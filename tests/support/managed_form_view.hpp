@@ -1,0 +1,55 @@
+// How a test sees managed_form's symbols for grammar_shape.hpp's structure
+// walk: by handle, each named by the store's entry it designates.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "managed_form/managed_form-lists.hpp"
+#include "managed_form/managed_form-pointers.hpp"
+#include "managed_form/managed_form-selection.hpp"
+#include "managed_form/managed_form-sequence.hpp"
+#include "managed_form/managed_form.hpp"
+#include "support/grammar_shape.hpp"
+#include "testing/managed_form-testing.hpp"
+
+namespace test_support {
+
+// The entry a handle designates, counted from 1; 0 for none.
+inline std::size_t entry_number(const std::vector<managed_form::pointers::pointer_type>& entries,
+                                managed_form::pointers::pointer_type handle) {
+    const auto found = std::ranges::find(entries, handle);
+    return found == entries.end() ? 0 : static_cast<std::size_t>(found - entries.begin()) + 1;
+}
+
+namespace detail {
+template <class Kind>
+const managed_form::lists::list* members_if(const managed_form::token_type& symbol) {
+    const auto* composite = dynamic_cast<const Kind*>(&symbol);
+    return composite ? &composite->list() : nullptr;
+}
+}  // namespace detail
+
+inline program_view_type<managed_form::pointers::pointer_type> managed_view() {
+    namespace pointers = managed_form::pointers;
+    using pointers::pointer_type;
+    return {[](pointer_type handle) -> seen_symbol_type<pointer_type> {
+                if (handle == pointer_type()) return {listed_kind_type::terminal, "(an empty handle)", {}};
+                const managed_form::token_type& symbol = pointers::constant_reference(handle);
+                if (const auto* members = detail::members_if<managed_form::selection::token_type>(symbol)) {
+                    return {listed_kind_type::selection, symbol.name(), {members->begin(), members->end()}};
+                }
+                if (const auto* members = detail::members_if<managed_form::sequence::token_type>(symbol)) {
+                    return {listed_kind_type::sequence, symbol.name(), {members->begin(), members->end()}};
+                }
+                return {listed_kind_type::terminal, symbol.name(), {}};
+            },
+            [](pointer_type handle) {
+                const std::size_t number = entry_number(pointers::inspection::entries(), handle);
+                return number == 0 ? std::string("no entry") : "entry " + std::to_string(number);
+            }};
+}
+
+}  // namespace test_support
