@@ -247,6 +247,30 @@ TEST(grammar_shape, a_mistake_is_named_with_its_listing_line) {
     }
 }
 
+// With no other fault, each rule and terminal of the listing that the walk
+// from the start rule does not reach is named.
+TEST(grammar_shape, what_the_program_leaves_out_is_named_as_not_reached) {
+    const test_support::listed_grammar_type listed = test_support::read_listing("Grammar:\nS := x z\nB := y\n");
+    const std::vector<std::string> want{
+        R"(rule "B" (listing line 3: B := y) is not reached from the start rule)",
+        R"(terminal "y" (listing line 3: B := y) is not reached from the start rule)",
+    };
+    {
+        using raw_form::operator+;
+        using raw_form::sequence::operator&;
+        const raw_form::token_access_type x = +"x"sv;
+        const raw_form::token_access_type z = +"z"sv;
+        const raw_form::token_access_type s = (x & z) + "S";
+        EXPECT_EQ(test_support::structure_faults(listed, s, test_support::raw_view()), want);
+    }
+    const runtime::started_units_type units(managed_form::run::units());
+    using namespace managed_form::constructors;
+    using managed_form::sequence::operator&;
+    const managed_form::pointers::pointer_type s =
+        (managed_form::pointers::new_pointer(+"x"sv) & managed_form::pointers::new_pointer(+"z"sv)) + "S";
+    EXPECT_EQ(test_support::structure_faults(listed, s, test_support::managed_view()), want);
+}
+
 TEST(grammar_shape, a_line_without_its_rule_name_is_named_by_its_number) {
     try {
         (void)test_support::read_listing("Grammar:\nS := x\nS x\n");
