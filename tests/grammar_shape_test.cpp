@@ -1,7 +1,9 @@
 // grammar_shape.hpp's reading of a listing, checked on small grammars that
 // each form builds here with its own operators, as the programs build
 // theirs: the structure walk finds no fault in a grammar built right, and
-// names the symbol and its listing line in one built wrong.
+// names the symbol and its listing line in one built wrong; the store's
+// entries and what building the grammar allocates are as derived.
+#include <cstdint>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -19,6 +21,7 @@
 #include "raw_form/raw_form-sequence.hpp"
 #include "raw_form/raw_form.hpp"
 #include "runtime/program.hpp"
+#include "support/counting_allocator.hpp"
 #include "support/grammar_shape.hpp"
 #include "support/managed_form_view.hpp"
 #include "support/raw_form_view.hpp"
@@ -197,9 +200,14 @@ TEST(grammar_shape, a_grammar_built_as_its_listing_shows_has_no_fault) {
         }
         const runtime::started_units_type units(managed_form::run::units());
         const test_support::program_view_type<managed_form::pointers::pointer_type> view = test_support::managed_view();
-        for (const std::string& fault : test_support::structure_faults(listed, c.managed(), view)) {
+        const std::int64_t before = test_support::allocations::made();
+        const managed_form::pointers::pointer_type start = c.managed();
+        const std::int64_t building = test_support::allocations::made() - before;
+        for (const std::string& fault : test_support::structure_faults(listed, start, view)) {
             ADD_FAILURE() << "managed_form: " << fault;
         }
+        const test_support::count_type want = test_support::managed_form_building_allocations(listed);
+        EXPECT_EQ(building, want.value()) << "allocations: " << want.made_of();
         const test_support::count_type entries = test_support::store_entries(listed);
         EXPECT_EQ(static_cast<long>(managed_form::pointers::inspection::entries().size()), entries.value())
             << "entries: " << entries.made_of();
