@@ -5,13 +5,13 @@
 #
 #   cmake -DSOURCE=<the project's folder> -P check_format.cmake
 cmake_minimum_required(VERSION 3.25)
-find_program(clang_format clang-format)
+# Another major version lays the same .clang-format out otherwise.
+set(clang_format_major 14)
+find_program(clang_format NAMES clang-format-${clang_format_major} clang-format)
 if(NOT clang_format)
   message(NOTICE "format not checked: clang-format is not installed (Debian's clang-format)")
   return()
 endif()
-# Another major version lays the same .clang-format out otherwise.
-set(clang_format_major 14)
 execute_process(COMMAND ${clang_format} --version OUTPUT_VARIABLE version)
 if(NOT version MATCHES "version ${clang_format_major}\\.")
   string(STRIP "${version}" version)
