@@ -222,9 +222,9 @@ def figures(m):
 
     def first_own_allocation():
         lines_before = m.allocations("raw")["lines_before"]
-        if len(lines_before) < 2:
-            raise SystemExit("raw_form-run makes no allocation of its own: the README's account of where its "
-                             "first one comes no longer holds")
+        if len(lines_before) < 2 or lines_before[1] == 0:
+            raise SystemExit("raw_form-run makes no allocation of its own while it writes the listing: the README's "
+                             "account of where its first one comes no longer holds")
         return lines_before[1]
 
     def before_write():
