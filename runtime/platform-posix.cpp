@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 #include <unwind.h>
 
@@ -37,6 +38,27 @@ bool wait_until_writable(int fd) noexcept {
         if (poll(&watched, 1, -1) >= 0) return true;  // writable, or an error the next write reports
         if (errno != EINTR) return false;
     }
+}
+
+// The dispositions prepare_standard_files() replaced, for
+// restore_standard_files(). One program runs at a time.
+struct replaced_dispositions_type {
+    struct sigaction pipe {};
+    struct sigaction file_size {};
+};
+replaced_dispositions_type replaced;
+
+void ignore(int signal, struct sigaction& before) noexcept {
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    sigaction(signal, &ignored, &before);
+}
+
+void flush_unless_locked(std::FILE* stream) noexcept {
+    if (ftrylockfile(stream) != 0) return;
+    std::fflush(stream);  // the lock is recursive: this thread holds it already
+    funlockfile(stream);
 }
 
 struct chain_walk_type {
@@ -71,8 +93,18 @@ void prepare_standard_files() noexcept {
     occupy_if_closed(STDIN_FILENO, O_RDONLY);
     occupy_if_closed(STDOUT_FILENO, O_RDONLY);
     occupy_if_closed(STDERR_FILENO, O_WRONLY);
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    ignore(SIGPIPE, replaced.pipe);
+    ignore(SIGXFSZ, replaced.file_size);
+}
+
+void restore_standard_files() noexcept {
+    sigaction(SIGPIPE, &replaced.pipe, nullptr);
+    sigaction(SIGXFSZ, &replaced.file_size, nullptr);
+}
+
+void flush_standard_streams() noexcept {
+    flush_unless_locked(stdout);
+    flush_unless_locked(stderr);
 }
 
 int write_all(stream_type stream, std::string_view bytes) noexcept {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 
@@ -65,6 +66,16 @@ void prepare_standard_files() noexcept {
     occupy_if_closed(STD_INPUT_HANDLE, GENERIC_READ);
     occupy_if_closed(STD_OUTPUT_HANDLE, GENERIC_READ);
     occupy_if_closed(STD_ERROR_HANDLE, GENERIC_WRITE);
+}
+
+// Nothing to give back: prepare_standard_files() changes no disposition here.
+void restore_standard_files() noexcept {}
+
+// The C run-time here has no way to try a stream's lock: a stream that
+// another thread holds locked is waited for.
+void flush_standard_streams() noexcept {
+    std::fflush(stdout);
+    std::fflush(stderr);
 }
 
 int write_all(stream_type stream, std::string_view bytes) noexcept {

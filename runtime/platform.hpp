@@ -24,6 +24,15 @@ enum class stream_type { output, error };
 // write fail instead of killing the process.
 void prepare_standard_files() noexcept;
 
+// Gives back what the last prepare_standard_files() changed that can be
+// given back: how the process takes a reader gone away and a file-size limit.
+void restore_standard_files() noexcept;
+
+// Flushes C stdio's stdout and stderr, each unless another thread holds it
+// locked now: it waits for no thread. On Windows, whose C run-time cannot
+// try a lock, it waits for such a thread.
+void flush_standard_streams() noexcept;
+
 // write_all()'s error when a write took no bytes and reported no error:
 // trying again could go on for ever.
 inline constexpr int no_progress = -1;

@@ -19,19 +19,17 @@ namespace runtime {
 namespace {
 
 // The program being run; the handler reaches it here because it cannot be
-// handed any argument. Once `run` has returned or a failure has reached the
-// handler, only the thread that owns the clean-up touches it.
+// handed any argument. Only main_program's thread touches it.
 std::span<const unit_type> running_units;
 std::size_t started_units = 0;
 
-// A thread is known by the address of a mark of its own. Each of the two
-// owners below is taken once, by the first thread to get there, and kept
-// until the process ends.
+// A thread is known by the address of a mark of its own.
 constinit thread_local const char thread_mark = 0;
-// The clean-up's: main_program's once `run` has returned, or the handler's
-// of a failure before that.
-constinit std::atomic<const char*> cleaning_thread = nullptr;
-// The report's, and the handler's storage with it: the first failure's.
+// main_program's thread while it runs, the one that cleans up; null
+// otherwise.
+constinit std::atomic<const char*> program_thread = nullptr;
+// The report's, and the handler's storage with it: the first failure's,
+// kept until the process ends; or main_program's, as it ends normally.
 constinit std::atomic<const char*> reporting_thread = nullptr;
 
 enum class taken_type { now, already, by_another };
@@ -47,6 +45,13 @@ taken_type take(std::atomic<const char*>& owner) noexcept {
 [[noreturn]] void wait_for_the_end(const std::atomic<const char*>& owner) noexcept {
     const char* const held = owner.load();
     for (;;) owner.wait(held);
+}
+
+// Raises null_procedure_error_type unless `units` have all their procedures.
+void check_procedures(std::span<const unit_type> units) {
+    for (const unit_type& unit : units) {
+        if (unit.start_up == nullptr || unit.clean_up == nullptr) raise(null_procedure_error_type());
+    }
 }
 
 // Starts `units` in order. `started` counts those whose start-up has
@@ -172,35 +177,62 @@ void keep_failure(const raising_type* raising) noexcept {
         frames, raising_frame(frames, raising, reinterpret_cast<const void*>(&on_uncaught_failure)), storage.addresses);
     keep_failure(raising);
 
-    // Unless main_program runs the clean-up on another thread: that thread
-    // may be waiting for this one, so the process ends without the rest of it.
-    if (take(cleaning_thread) != taken_type::by_another) clean_up_units(running_units, started_units);
+    platform::flush_standard_streams();
+    // On another thread, main_program's may still be using what the units
+    // own, or waiting for this one: the process ends without the clean-up.
+    if (program_thread.load() == &thread_mark) clean_up_units(running_units, started_units);
     write_report(report.name, report.message, report.chain);
     platform::exit_now(1);
 }
 
+// main_program's hold on the process, from its start-up to the end of its
+// clean-up, which its destructor runs also when a failure that the host
+// catches leaves main_program: then nothing stays started or changed.
+class running_program_type {
+public:
+    explicit running_program_type(std::span<const unit_type> units) {
+        if (take(program_thread) != taken_type::now) raise(program_running_error_type());
+        platform::prepare_standard_files();
+        replaced_handler_ = std::set_terminate(on_uncaught_failure);
+        running_units = units;
+        started_units = 0;
+        reporting_thread = nullptr;
+        report = {};
+    }
+    ~running_program_type() {
+        clean_up_units(running_units, started_units);
+        // A failure on another thread that is being reported ends the
+        // process with its status; once this thread holds the report, one
+        // that comes later waits for the process to end instead.
+        if (take(reporting_thread) == taken_type::by_another) wait_for_the_end(reporting_thread);
+        running_units = {};
+        std::set_terminate(replaced_handler_);
+        platform::restore_standard_files();
+        reporting_thread = nullptr;
+        program_thread = nullptr;
+    }
+    running_program_type(const running_program_type&) = delete;
+    running_program_type& operator=(const running_program_type&) = delete;
+
+private:
+    std::terminate_handler replaced_handler_;
+};
+
 }  // namespace
 
 int main_program(std::span<const unit_type> units, void (*run)()) {
-    platform::prepare_standard_files();
-    std::set_terminate(on_uncaught_failure);
-    running_units = units;
-    started_units = 0;
-    cleaning_thread = nullptr;
-    reporting_thread = nullptr;
-    report = {};
-
+    const running_program_type program(units);
+    if (run == nullptr) raise(null_procedure_error_type());
+    check_procedures(units);
     start_up_units(units, started_units);
     run();
-    // A failure's handler that took the clean-up first ends the process.
-    if (take(cleaning_thread) == taken_type::by_another) wait_for_the_end(cleaning_thread);
-    clean_up_units(running_units, started_units);
     return 0;
 }
 
 // Delegating: once the object exists, with nothing started, a failure in a
 // start-up runs the destructor, which cleans up what started.
 started_units_type::started_units_type(std::span<const unit_type> units) : started_units_type(units, 0) {
+    check_procedures(units_);
     start_up_units(units_, started_);
 }
 

@@ -474,4 +474,25 @@ TEST(a_program, calling_std_terminate_is_reported_from_the_caller_down_to_main) 
     EXPECT_EQ(functions.back(), "main");
 }
 
+TEST(a_host, keeps_what_it_wrote_to_standard_output_before_an_uncaught_failure) {
+    for (const std::string way : {"printf", "cout", "wcout"}) {
+        SCOPED_TRACE(way);
+        const outcome_type outcome = launch({{HOST_RUN, way}});
+        EXPECT_EQ(outcome.exit_status, 1);
+        EXPECT_EQ(outcome.out, "written by " + way);
+        EXPECT_TRUE(
+            test_support::report_of("", "runtime::failure_type", "Message: the host failed\n").Matches(outcome.err))
+            << outcome.err;
+    }
+}
+
+TEST(a_host, is_reported_without_waiting_for_a_thread_that_holds_stdout_locked) {
+    if (!tool_exists("timeout")) GTEST_SKIP() << "timeout is not installed";
+    // Should the report wait for the lock, timeout ends the host with 124.
+    const outcome_type outcome = launch({{"timeout", "60", HOST_RUN, "locked"}});
+    EXPECT_EQ(outcome.exit_status, 1);
+    EXPECT_TRUE(test_support::report_of("", "runtime::failure_type", "Message: the host failed\n").Matches(outcome.err))
+        << outcome.err;
+}
+
 }  // namespace

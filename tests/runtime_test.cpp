@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -19,6 +20,9 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 #include "runtime/failure.hpp"
 #include "runtime/output.hpp"
@@ -386,6 +390,138 @@ const runtime::unit_type units_with_a_failure_during_the_clean_up[] = {
 TEST(main_program_death, a_failure_on_another_thread_during_the_normal_clean_up_is_reported_at_once) {
     EXPECT_EXIT(run_program(units_with_a_failure_during_the_clean_up, [] {}), testing::ExitedWithCode(1),
                 report_of("", "runtime::failure_type", "Message: failed on another thread\n"));
+}
+
+// The store of a unit, which the main procedure reads until the process
+// ends while another thread fails, and which the unit's clean-up releases.
+std::atomic<const std::string*> store_read_by_run = nullptr;
+
+const runtime::unit_type unit_whose_store_run_reads[] = {
+    {[] { store_read_by_run = new std::string("what the main procedure reads"); },
+     []() noexcept {
+         tell("cleaned up under the main procedure\n");
+         delete store_read_by_run.exchange(nullptr);
+     }},
+};
+
+TEST(main_program_death, a_failure_on_another_thread_while_run_runs_is_reported_without_the_clean_up) {
+    EXPECT_EXIT(run_program(unit_whose_store_run_reads,
+                            [] {
+                                const std::string* store = store_read_by_run;
+                                std::thread([] { throw runtime::failure_type("failed on another thread"); }).detach();
+                                for (;;) {
+                                    volatile std::size_t read = store->size();
+                                    (void)read;
+                                    std::this_thread::yield();
+                                }
+                            }),
+                testing::ExitedWithCode(1),
+                report_of("", "runtime::failure_type", "Message: failed on another thread\n"));
+}
+
+TEST(main_program_death, a_main_program_called_while_one_runs_is_refused_and_the_running_one_reported) {
+    EXPECT_EXIT(
+        run_program(std::span(telling_units).first(1),
+                    [] { runtime::main_program(std::span(telling_units).first(1), [] {}); }),
+        testing::ExitedWithCode(1),
+        report_of("cleaned first\n", "runtime::program_running_error_type", "Message: main_program already running\n"));
+}
+
+// Units that say so when they start, for the refusals made before any does.
+const runtime::unit_type starting_unit = {[] { tell("started\n"); }, []() noexcept { tell("cleaned\n"); }};
+
+const runtime::unit_type units_with_a_null_start_up[] = {starting_unit, {nullptr, []() noexcept {}}};
+const runtime::unit_type units_with_a_null_clean_up[] = {starting_unit, {[] {}, nullptr}};
+
+TEST(main_program_death, a_null_procedure_is_refused_before_any_unit_starts) {
+    const auto refused = report_of("", "runtime::null_procedure_error_type", "Message: null procedure\n");
+    EXPECT_EXIT(run_program(std::span(&starting_unit, 1), nullptr), testing::ExitedWithCode(1), refused);
+    EXPECT_EXIT(run_program(units_with_a_null_start_up, [] {}), testing::ExitedWithCode(1), refused);
+    EXPECT_EXIT(run_program(units_with_a_null_clean_up, [] {}), testing::ExitedWithCode(1), refused);
+}
+
+TEST(started_units, a_null_procedure_is_refused_before_any_unit_starts) {
+    for (const std::span<const runtime::unit_type> units :
+         {std::span<const runtime::unit_type>(units_with_a_null_start_up),
+          std::span<const runtime::unit_type>(units_with_a_null_clean_up)}) {
+        redirected_file_type err(STDERR_FILENO);
+        EXPECT_THROW({ const runtime::started_units_type started(units); }, runtime::null_procedure_error_type);
+        err.restore();
+        EXPECT_EQ(err.written(), "");
+    }
+}
+
+void record_termination() { events.emplace_back("the host's terminate handler"); }
+
+TEST(started_units, leave_the_terminate_handler_as_it_is) {
+    const std::terminate_handler hosts_handler = std::set_terminate(record_termination);
+    {
+        const runtime::started_units_type units(recording_units);
+        EXPECT_EQ(std::get_terminate(), record_termination);
+    }
+    std::set_terminate(hosts_handler);
+}
+
+TEST(main_program_death, an_uncaught_failure_ends_the_process_without_its_exit_functions) {
+    EXPECT_EXIT(run_program({},
+                            [] {
+                                std::atexit([] { tell("an exit function ran\n"); });
+                                runtime::raise(runtime::failure_type("access check failed"));
+                            }),
+                testing::ExitedWithCode(1), report_of("", "runtime::failure_type", "Message: access check failed\n"));
+}
+
+TEST(main_program, gives_back_the_terminate_handler_and_the_signal_dispositions) {
+    const std::terminate_handler hosts_handler = std::set_terminate(record_termination);
+#ifndef _WIN32
+    struct sigaction counting {};
+    counting.sa_handler = [](int) {};
+    sigemptyset(&counting.sa_mask);
+    counting.sa_flags = SA_RESTART;
+    struct sigaction pipe_before {
+    }, file_size_before{};
+    sigaction(SIGPIPE, &counting, &pipe_before);
+    sigaction(SIGXFSZ, &counting, &file_size_before);
+#endif
+    EXPECT_EQ(runtime::main_program({}, [] { EXPECT_NE(std::get_terminate(), record_termination); }), 0);
+    EXPECT_EQ(std::get_terminate(), record_termination);
+    std::set_terminate(hosts_handler);
+#ifndef _WIN32
+    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+        SCOPED_TRACE(signal);
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, counting.sa_handler);
+        EXPECT_EQ(now.sa_flags & SA_RESTART, SA_RESTART);
+    }
+    sigaction(SIGPIPE, &pipe_before, nullptr);
+    sigaction(SIGXFSZ, &file_size_before, nullptr);
+#endif
+}
+
+TEST(main_program, a_failure_the_host_catches_leaves_nothing_started_and_the_next_program_runs) {
+    events.clear();
+    const std::terminate_handler hosts_handler = std::get_terminate();
+    EXPECT_THROW(runtime::main_program(recording_units, [] { throw std::runtime_error("caught by the host"); }),
+                 std::runtime_error);
+    EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "clean second", "clean first"}));
+    EXPECT_EQ(std::get_terminate(), hosts_handler);
+    events.clear();
+    EXPECT_EQ(runtime::main_program(recording_units, [] { events.emplace_back("run"); }), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "run", "clean second", "clean first"}));
+}
+
+TEST(put_line, comes_out_before_what_the_host_left_in_stdouts_buffer) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the C run-time's stdout keeps the handle it started with: the redirection does not reach it";
+#endif
+    std::fflush(stdout);
+    redirected_file_type out(STDOUT_FILENO);
+    std::fputs("left in the buffer", stdout);
+    runtime::put_line("put at once");
+    std::fflush(stdout);
+    out.restore();
+    EXPECT_EQ(out.written(), as_written("put at once\n") + "left in the buffer");
 }
 
 // A failure that notes, as raise() copies it into the exception, the failure
