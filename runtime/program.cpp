@@ -29,7 +29,7 @@ constinit thread_local const char thread_mark = 0;
 // otherwise.
 constinit std::atomic<const char*> program_thread = nullptr;
 // The report's, and the handler's storage with it: the first failure's,
-// kept until the process ends; or main_program's, as it ends normally.
+// kept until the process ends; or main_program's, for the moment it ends.
 constinit std::atomic<const char*> reporting_thread = nullptr;
 
 enum class taken_type { now, already, by_another };
@@ -41,10 +41,11 @@ taken_type take(std::atomic<const char*>& owner) noexcept {
     return held == &thread_mark ? taken_type::already : taken_type::by_another;
 }
 
-// Waits for the process to end, which the owner of `owner` sees to.
-[[noreturn]] void wait_for_the_end(const std::atomic<const char*>& owner) noexcept {
+// Waits until the thread that holds `owner` now lets go of it, which a
+// thread that fails never does: the process ends first.
+void wait_while_held(const std::atomic<const char*>& owner) noexcept {
     const char* const held = owner.load();
-    for (;;) owner.wait(held);
+    if (held != nullptr) owner.wait(held);
 }
 
 // Raises null_procedure_error_type unless `units` have all their procedures.
@@ -160,14 +161,17 @@ void keep_failure(const raising_type* raising) noexcept {
 }
 
 [[noreturn]] void on_uncaught_failure() noexcept {
-    switch (take(reporting_thread)) {
-        case taken_type::now: break;
+    for (taken_type taken = take(reporting_thread); taken != taken_type::now; taken = take(reporting_thread)) {
         // Something failed in this handler once the report was begun: the
         // report as far as it was made, which is the whole of it once the
         // clean-up has begun.
-        case taken_type::already: write_report(report.name, report.message, report.chain); platform::exit_now(1);
-        // Another thread reports its failure and ends the process.
-        case taken_type::by_another: wait_for_the_end(reporting_thread);
+        if (taken == taken_type::already) {
+            write_report(report.name, report.message, report.chain);
+            platform::exit_now(1);
+        }
+        // Another thread reports its failure and ends the process, or
+        // main_program holds the report as it ends and then lets go of it.
+        wait_while_held(reporting_thread);
     }
 
     const raising_type* const raising = current_raising();
@@ -202,14 +206,15 @@ public:
     ~running_program_type() {
         clean_up_units(running_units, started_units);
         // A failure on another thread that is being reported ends the
-        // process with its status; once this thread holds the report, one
-        // that comes later waits for the process to end instead.
-        if (take(reporting_thread) == taken_type::by_another) wait_for_the_end(reporting_thread);
+        // process with its status. One that comes while this thread holds
+        // the report is reported once main_program has ended.
+        while (take(reporting_thread) == taken_type::by_another) wait_while_held(reporting_thread);
         running_units = {};
         std::set_terminate(replaced_handler_);
         platform::restore_standard_files();
-        reporting_thread = nullptr;
         program_thread = nullptr;
+        reporting_thread = nullptr;
+        reporting_thread.notify_all();
     }
     running_program_type(const running_program_type&) = delete;
     running_program_type& operator=(const running_program_type&) = delete;
