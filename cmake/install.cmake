@@ -1,5 +1,6 @@
 # What `cmake --install` puts under the prefix: the unit libraries and the
-# run-time's (lib/), their public headers (include/), the two programs
+# run-time's (lib/), grammar_forms::program's object files
+# (lib/grammar_forms/), their public headers (include/), the two programs
 # (bin/), and the package that find_package(grammar_forms) reads
 # (lib/cmake/grammar_forms/): the targets as grammar_forms::<name>, the
 # same names a project that adds this one with add_subdirectory links.
@@ -13,14 +14,26 @@ include(CMakePackageConfigHelpers)
 
 set(grammar_forms_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/grammar_forms)
 
-install(TARGETS grammar_forms_runtime grammar_forms_raw_form grammar_forms_managed_form
-        EXPORT grammar_forms_targets
+# The package in parts that find_package takes as components, each its own
+# export: runtime (grammar_forms::runtime, and grammar_forms::program with
+# its object files under lib/grammar_forms/), raw_form and managed_form.
+install(TARGETS grammar_forms_runtime grammar_forms_program
+        EXPORT grammar_forms_runtime_targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/grammar_forms
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+foreach(form raw_form managed_form)
+  install(TARGETS grammar_forms_${form}
+          EXPORT grammar_forms_${form}_targets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endforeach()
+foreach(component runtime raw_form managed_form)
+  install(EXPORT grammar_forms_${component}_targets NAMESPACE grammar_forms::
+          FILE grammar_forms-${component}-targets.cmake DESTINATION ${grammar_forms_package_dir})
+endforeach()
 install(TARGETS grammar_forms_raw_form-run grammar_forms_managed_form-run
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(EXPORT grammar_forms_targets NAMESPACE grammar_forms:: FILE grammar_forms-targets.cmake
-        DESTINATION ${grammar_forms_package_dir})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/grammar_forms-config.cmake.in
                               ${PROJECT_BINARY_DIR}/grammar_forms-config.cmake

@@ -43,23 +43,17 @@ function(grammar_forms_program_executable name form)
   grammar_forms_link_as_program(grammar_forms_${name})
 endfunction()
 
-# Links the executable `target` as the programs are: with the run-time's
-# allocation functions and throw hooks, main keeping a frame of its own so
-# that a traceback ends at it, statically with GRAMMAR_FORMS_STATIC, and on
-# Windows loaded where it was linked.
+# Links the executable `target` as the programs are: with
+# grammar_forms_program (the run-time's throw hooks, allocation functions
+# and unwind-table set-up, position-dependent), main keeping a frame of its
+# own so that a traceback ends at it, and statically with
+# GRAMMAR_FORMS_STATIC.
 function(grammar_forms_link_as_program target)
-  target_link_libraries(${target} PRIVATE grammar_forms_runtime_allocation grammar_forms_runtime_throw_hooks)
+  target_link_libraries(${target} PRIVATE grammar_forms_program)
   target_compile_options(${target} PRIVATE -fno-optimize-sibling-calls)
   if(GRAMMAR_FORMS_LINK_STATIC)
     # A static program is position-dependent without being told.
     set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE)
     target_link_options(${target} PRIVATE -static)
-    if(NOT WIN32)
-      target_link_libraries(${target} PRIVATE grammar_forms_runtime_unwind_tables)
-    endif()
-  endif()
-  if(WIN32)
-    # As on POSIX, traceback addresses then map directly with addr2line.
-    target_link_options(${target} PRIVATE LINKER:--disable-dynamicbase)
   endif()
 endfunction()

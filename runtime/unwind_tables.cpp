@@ -5,7 +5,7 @@
 // The first exception then sorts every entry of that section, with malloc,
 // before it can unwind a single frame: millions of instructions, on the way
 // to a report that should need neither. Linked into a static program
-// (runtime_unwind_tables), the registration does nothing, and the linker
+// (with grammar_forms_program), the registration does nothing, and the linker
 // writes the sorted index it makes anyway (--eh-frame-hdr), which the
 // unwinder finds through dl_iterate_phdr and searches in place.
 

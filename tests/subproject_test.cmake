@@ -1,8 +1,9 @@
 # The project added to another with add_subdirectory (subproject/), as the
 # top-level CMakeLists.txt promises: a parent with a target named runtime
 # and a function named project_options of its own configures, and its own
-# program, built with its own function and linking its own runtime and
-# grammar_forms::raw_form, writes the listing; a parent's build makes the
+# program, built with its own function and linking its own runtime,
+# grammar_forms::raw_form and grammar_forms::program, writes the listing
+# and is position-dependent; a parent's build makes the
 # programs and their libraries alone, without the tests, the benchmark
 # program or the tools, and no install rules; the programs build as C++20
 # although the parent asks for C++17, stay position-dependent although it
@@ -73,6 +74,13 @@ foreach(program raw_form-run managed_form-run)
   endif()
 endforeach()
 
+# Linked with grammar_forms::program, the parent's program is
+# position-dependent too, its own targets' position-independent code
+# notwithstanding.
+file(READ "${WORK}/parent_program" type OFFSET 16 LIMIT 2 HEX)
+if(NOT type STREQUAL "0200")
+  message(SEND_ERROR "the parent's own program is not position-dependent (ELF type bytes ${type})")
+endif()
 execute_process(COMMAND "${WORK}/parent_program" OUTPUT_VARIABLE out RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT out STREQUAL listing)
   message(SEND_ERROR "the parent's own program ended with '${status}' and wrote:\n${out}\nnot status 0 and the listing of tests/support/listing.hpp:\n${listing}")

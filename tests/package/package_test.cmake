@@ -1,17 +1,28 @@
 # The project as a package that another project finds: installed from this
 # build into a fresh prefix, it holds the public headers, libraries,
-# programs and package files alone; its version file accepts the requests
-# it should; the installed programs write the listing; the consumer project
-# (consumer/) finds it with find_package, builds a program of its own on
-# grammar_forms::managed_form and writes that program's grammar; and the
-# README shows that program as it is. With RELOCATED, the installed tree is
-# first moved elsewhere and the prefix it was installed into removed:
-# nothing in the package may lead back there.
+# grammar_forms::program's object files, programs and package files alone;
+# its version file accepts the requests it should, and its components are
+# found or refused as they should; the installed programs write the listing;
+# the consumer project (consumer/) finds it with find_package, builds a
+# program of its own on grammar_forms::managed_form and
+# grammar_forms::program and writes that program's grammar; and the README
+# shows that program as it is. The consumer's program, and a program of its
+# own on the run-time component alone (throwing/), fail as the two programs
+# do: status 1 and the report, whose traceback addr2line maps to their own
+# functions from where they failed down to main; and built again with
+# failing allocations (unless SANITIZED: that malloc replaces the
+# sanitizers'), every run of the consumer's program ends in its output or
+# the out-of-memory report. With RELOCATED, the installed tree is first
+# moved elsewhere and the prefix it was installed into removed: nothing in
+# the package may lead back there.
 #
 #   cmake -DBUILD=<this build> -DWORK=<folder> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
-#         -DPOINTER_SIZE=<bytes> -DREADME=<README.md> [-DRELOCATED=ON]
-#         -P package_test.cmake
+#         -DPOINTER_SIZE=<bytes> -DREADME=<README.md> [-DADDR2LINE=<tool>]
+#         [-DSANITIZED=ON] [-DRELOCATED=ON] -P package_test.cmake
+#
+# Without ADDR2LINE, or where it is not found, the tracebacks are checked
+# but not mapped.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../support/listing.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../support/separate_project.cmake")
@@ -50,8 +61,15 @@ set(expected
     ${includedir}/runtime/program.hpp
     ${libdir}/cmake/grammar_forms/grammar_forms-config-version.cmake
     ${libdir}/cmake/grammar_forms/grammar_forms-config.cmake
-    ${libdir}/cmake/grammar_forms/grammar_forms-targets-${config}.cmake
-    ${libdir}/cmake/grammar_forms/grammar_forms-targets.cmake
+    ${libdir}/cmake/grammar_forms/grammar_forms-managed_form-targets-${config}.cmake
+    ${libdir}/cmake/grammar_forms/grammar_forms-managed_form-targets.cmake
+    ${libdir}/cmake/grammar_forms/grammar_forms-raw_form-targets-${config}.cmake
+    ${libdir}/cmake/grammar_forms/grammar_forms-raw_form-targets.cmake
+    ${libdir}/cmake/grammar_forms/grammar_forms-runtime-targets-${config}.cmake
+    ${libdir}/cmake/grammar_forms/grammar_forms-runtime-targets.cmake
+    ${libdir}/grammar_forms/objects-${cache_CMAKE_BUILD_TYPE}/grammar_forms_program/allocation.cpp.o
+    ${libdir}/grammar_forms/objects-${cache_CMAKE_BUILD_TYPE}/grammar_forms_program/throw_hooks.cpp.o
+    ${libdir}/grammar_forms/objects-${cache_CMAKE_BUILD_TYPE}/grammar_forms_program/unwind_tables.cpp.o
     ${libdir}/libgrammar_forms_managed_form.a
     ${libdir}/libgrammar_forms_raw_form.a
     ${libdir}/libgrammar_forms_runtime.a)
@@ -99,6 +117,41 @@ foreach(CMAKE_SIZEOF_VOID_P ${POINTER_SIZE} 2)
   endif()
 endforeach()
 
+# The components, as find_package takes them: each known one found with its
+# targets (a form's with the run-time's), and an unknown one refused by name
+# when it is required, and only not found when it is optional. Each case:
+# required,optional,the targets and components found (or the refusal's
+# words).
+set(all_targets "target: runtime;target: program;target: raw_form;target: managed_form")
+foreach(case
+    ",,${all_targets}"
+    "runtime,,target: runtime;target: program;found: runtime"
+    "raw_form,,target: runtime;target: program;target: raw_form;found: raw_form"
+    "managed_form,,target: runtime;target: program;target: managed_form;found: managed_form"
+    "raw_form,no_such_part,target: runtime;target: program;target: raw_form;found: raw_form"
+    "raw_form;no_such_part,,refused: grammar_forms has no component 'no_such_part'")
+  string(REGEX MATCH "^([^,]*),([^,]*),(.*)$" parts "${case}")
+  set(required "${CMAKE_MATCH_1}")
+  set(optional "${CMAKE_MATCH_2}")
+  set(wanted "${CMAKE_MATCH_3}")
+  string(REPLACE ";" "|" required_argument "${required}")
+  file(REMOVE_RECURSE "${WORK}/components")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}/components" -B "${WORK}/components" -G "${GENERATOR}"
+            "-DCMAKE_PREFIX_PATH=${prefix}" "-DREQUIRED_COMPONENTS=${required_argument}"
+            "-DOPTIONAL_COMPONENTS=${optional}"
+    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+  string(REGEX MATCHALL "(target|found): [a-z_]+" seen "${log}")
+  if(wanted MATCHES "^refused: (.*)$")
+    string(FIND "${log}" "${CMAKE_MATCH_1}" named)
+    if(status EQUAL 0 OR named EQUAL -1)
+      message(SEND_ERROR "components '${required}' required were not refused with '${CMAKE_MATCH_1}':\n${log}")
+    endif()
+  elseif(NOT status EQUAL 0 OR NOT seen STREQUAL wanted)
+    message(SEND_ERROR "components '${required}' required and '${optional}' optional gave '${seen}', not '${wanted}':\n${log}")
+  endif()
+endforeach()
+
 read_expected_listing("${CMAKE_CURRENT_LIST_DIR}/../support/listing.hpp" listing)
 foreach(program raw_form-run managed_form-run)
   execute_process(COMMAND "${prefix}/${bindir}/${program}" OUTPUT_VARIABLE out RESULT_VARIABLE status)
@@ -107,9 +160,11 @@ foreach(program raw_form-run managed_form-run)
   endif()
 endforeach()
 
+# The consumer's builds have debug information: their tracebacks map to
+# lines.
 set(consumer "${WORK}/consumer")
 build_separate_project("the consumer" "${CMAKE_CURRENT_LIST_DIR}/consumer" "${consumer}"
-                       ARGS "-DCMAKE_PREFIX_PATH=${prefix}")
+                       ARGS "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 load_cache("${consumer}" READ_WITH_PREFIX cache_ grammar_forms_DIR)
 if(NOT cache_grammar_forms_DIR STREQUAL "${prefix}/${libdir}/cmake/grammar_forms")
   message(SEND_ERROR "the consumer found the package at '${cache_grammar_forms_DIR}', not under ${prefix}")
@@ -119,6 +174,106 @@ execute_process(COMMAND "${consumer}/my_program" OUTPUT_VARIABLE out ERROR_VARIA
 set(expected_out "List := item , List | item\n")
 if(NOT status EQUAL 0 OR NOT out STREQUAL expected_out OR NOT err STREQUAL "")
   message(SEND_ERROR "the consumer ended with '${status}', wrote:\n${out}\nand to standard error:\n${err}")
+endif()
+
+# Runs `program` with standard output sent to a full device and checks that
+# it ends with status 1 and the report of the failure `name` with `message`
+# (regular expressions), its traceback mapped by addr2line running from
+# `first` to main (function names as addr2line gives them, demangled), with
+# `middle` between them, none unknown; and main's call at the line of
+# `source` that has "int main(".
+function(check_failure_report program name message first middle source)
+  execute_process(COMMAND "${program}" OUTPUT_FILE /dev/full ERROR_VARIABLE err RESULT_VARIABLE status)
+  string(CONCAT pattern "^\nExecution terminated by unhandled exception\nException name: ${name}\n"
+                "Message: ${message}\nCall stack traceback locations:\n(0x[0-9a-f]+( 0x[0-9a-f]+)*)\n$")
+  if(NOT status EQUAL 1 OR NOT err MATCHES "${pattern}")
+    message(SEND_ERROR "${program} on a full device ended with '${status}', not 1, and wrote to standard error:\n${err}\nnot the report of ${name}")
+    return()
+  endif()
+  if(NOT ADDR2LINE OR NOT EXISTS "${ADDR2LINE}")
+    message(STATUS "${program}: the traceback is not mapped, addr2line ('${ADDR2LINE}') is missing")
+    return()
+  endif()
+  string(REPLACE " " ";" addresses "${CMAKE_MATCH_1}")
+  execute_process(COMMAND "${ADDR2LINE}" -f -C -e "${program}" ${addresses} OUTPUT_VARIABLE mapped)
+  string(REGEX MATCHALL "[^\n]+" mapped "${mapped}")
+  set(functions "")
+  set(places "")
+  foreach(line IN LISTS mapped)
+    list(LENGTH functions count)
+    list(LENGTH places placed)
+    if(count EQUAL placed)
+      list(APPEND functions "${line}")
+    else()
+      list(APPEND places "${line}")
+    endif()
+  endforeach()
+  list(LENGTH functions count)
+  list(LENGTH addresses wanted_count)
+  file(READ "${source}" text)
+  string(FIND "${text}" "\nint main(" at)
+  string(SUBSTRING "${text}" 0 ${at} before_main)
+  string(REGEX MATCHALL "\n" newlines "${before_main}")
+  list(LENGTH newlines main_line)
+  math(EXPR main_line "${main_line} + 2")
+  list(GET functions 0 got_first)
+  list(GET functions -1 got_last)
+  list(GET places -1 main_place)
+  get_filename_component(source_name "${source}" NAME)
+  list(JOIN functions "\n" shown)
+  if(NOT count EQUAL wanted_count OR "??" IN_LIST functions OR NOT got_first MATCHES "^${first}$"
+     OR NOT middle IN_LIST functions OR NOT got_last STREQUAL "main"
+     OR NOT main_place MATCHES "/${source_name}:${main_line}( |$)")
+    message(SEND_ERROR "the traceback of ${program} maps to:\n${shown}\nmain at ${main_place}; not from '${first}' through '${middle}' down to main at ${source_name}:${main_line}")
+  endif()
+endfunction()
+
+check_failure_report("${consumer}/my_program" "runtime::write_error_type" "write to standard output failed: [A-Za-z ]+"
+                     "runtime::put_line\\(.*\\)" "(anonymous namespace)::run()" "${CMAKE_CURRENT_LIST_DIR}/consumer/lists.cpp")
+
+# A program on the run-time component alone, whose failure is a throw of its
+# own: the throw hooks start its report where it threw.
+set(throwing "${WORK}/throwing")
+build_separate_project("the throwing program" "${CMAKE_CURRENT_LIST_DIR}/throwing" "${throwing}"
+                       ARGS "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+check_failure_report("${throwing}/throwing" "\\(anonymous namespace\\)::gave_up_error_type" "gave up"
+                     "\\(anonymous namespace\\)::give_up\\(\\)" "(anonymous namespace)::run()"
+                     "${CMAKE_CURRENT_LIST_DIR}/throwing/throwing.cpp")
+
+# The consumer's program built again with a malloc that fails where
+# ALLOCATION_FAULT says: each of the allocations of a normal run failing
+# alone (only:K), and with every later one (from:K), the program ends with
+# its output, or with status 1, a part of its output made of whole lines,
+# and the out-of-memory report; every run where all fail from one on ends
+# in the report.
+if(NOT SANITIZED)
+  set(faults "${WORK}/consumer-faults")
+  build_separate_project("the consumer with failing allocations" "${CMAKE_CURRENT_LIST_DIR}/consumer" "${faults}"
+                         ARGS "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                              "-DCMAKE_PROJECT_INCLUDE=${CMAKE_CURRENT_LIST_DIR}/with_allocation_faults.cmake"
+                              "-DALLOCATION_FAULTS_SOURCE=${CMAKE_CURRENT_LIST_DIR}/../support/allocation_faults.cpp")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ALLOCATION_FAULT=count "${faults}/my_program"
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL expected_out OR NOT err MATCHES "^allocations: ([0-9]+)\n$")
+    message(FATAL_ERROR "the consumer with failing allocations, none failing, ended with '${status}', wrote:\n${out}\nand to standard error:\n${err}")
+  endif()
+  set(allocations ${CMAKE_MATCH_1})
+  message(STATUS "the consumer's program makes ${allocations} allocations")
+  string(CONCAT out_of_memory "^\nExecution terminated by unhandled exception\nException name: std::bad_alloc\n"
+                "Message: std::bad_alloc\nCall stack traceback locations:\n0x[0-9a-f]+( 0x[0-9a-f]+)*\n$")
+  foreach(mode only from)
+    foreach(k RANGE 1 ${allocations})
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env ALLOCATION_FAULT=${mode}:${k} "${faults}/my_program"
+                      OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+      if(status EQUAL 0 AND mode STREQUAL "only" AND out STREQUAL expected_out AND err STREQUAL "")
+        continue()
+      endif()
+      string(FIND "${expected_out}" "${out}" at)
+      if(NOT status EQUAL 1 OR NOT at EQUAL 0 OR NOT out MATCHES "(^|\n)$" OR NOT err MATCHES "${out_of_memory}")
+        message(SEND_ERROR "the consumer with allocations failing ${mode}:${k} ended with '${status}', wrote:\n${out}\nand to standard error:\n${err}")
+      endif()
+    endforeach()
+  endforeach()
 endif()
 
 # The README's copy of the program: everything from its first #include on.
