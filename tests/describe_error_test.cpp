@@ -48,4 +48,17 @@ TEST(describe_error, names_an_error_number_the_system_does_not_know_as_unknown) 
     }
 }
 
+TEST(describe_error, by_strerror_r_is_the_whole_text_or_none_with_a_buffer_too_small) {
+    // Too small for "Broken pipe": the XSI form fails with ERANGE and leaves
+    // the text cut to the buffer in it, which is no description. The GNU form
+    // gives its own text of a known error, whatever the buffer.
+    std::array<char, 4> small{};
+    const char* description = test_support::strerror_r_description(EPIPE, small);
+    if (test_support::strerror_r_form() == "xsi") {
+        EXPECT_EQ(description, nullptr) << description;
+    } else {
+        EXPECT_STREQ(description, "Broken pipe");
+    }
+}
+
 }  // namespace
