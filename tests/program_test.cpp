@@ -493,30 +493,31 @@ TEST(a_host, is_reported_without_waiting_for_a_thread_that_holds_stdout_locked) 
     EXPECT_EQ(outcome.exit_status, 1);
     EXPECT_TRUE(test_support::report_of("", "runtime::failure_type", "Message: the host failed\n").Matches(outcome.err))
         << outcome.err;
+}
 
-    TEST(a_program, std_terminate_that_no_record_sees_is_reported_from_the_frame_that_called_the_handler) {
-        if (!tool_exists("addr2line")) GTEST_SKIP() << "addr2line is not installed";
-        const outcome_type failed = launch({{UNHOOKED_TERMINATING_RUN}});
-        EXPECT_EQ(failed.exit_status, 1);
-        ASSERT_TRUE(test_support::report_of("", "std::terminate", "").Matches(failed.err)) << failed.err;
+TEST(a_program, std_terminate_that_no_record_sees_is_reported_from_the_frame_that_called_the_handler) {
+    if (!tool_exists("addr2line")) GTEST_SKIP() << "addr2line is not installed";
+    const outcome_type failed = launch({{UNHOOKED_TERMINATING_RUN}});
+    EXPECT_EQ(failed.exit_status, 1);
+    ASSERT_TRUE(test_support::report_of("", "std::terminate", "").Matches(failed.err)) << failed.err;
 
-        const std::vector<std::uintptr_t> addresses = test_support::traceback_addresses(failed.err);
-        const std::vector<std::string> functions = test_support::functions_at(UNHOOKED_TERMINATING_RUN, addresses);
-        ASSERT_EQ(functions.size(), addresses.size());
-        const auto caller = std::ranges::find(functions, "(anonymous namespace)::give_up_unrecorded()");
-        ASSERT_NE(caller, functions.end()) << "the caller of std::terminate is not in the chain";
-        // Before the caller, the C++ run-time's std::terminate down to the frame
-        // that called the handler: in the program when it is linked statically,
-        // and else in a shared library, where the program's addr2line finds none.
-        ASSERT_NE(caller, functions.begin()) << "the chain starts above std::terminate";
-        for (auto frame = functions.begin(); frame != caller; ++frame) {
-            EXPECT_TRUE(*frame == "??" || frame->find("terminate") != std::string::npos) << *frame;
-        }
-        // Nothing of the run-time's handler.
-        for (const auto& function : functions) {
-            EXPECT_EQ(function.find("runtime::(anonymous namespace)"), std::string::npos) << function;
-        }
-        EXPECT_EQ(functions.back(), "main");
+    const std::vector<std::uintptr_t> addresses = test_support::traceback_addresses(failed.err);
+    const std::vector<std::string> functions = test_support::functions_at(UNHOOKED_TERMINATING_RUN, addresses);
+    ASSERT_EQ(functions.size(), addresses.size());
+    const auto caller = std::ranges::find(functions, "(anonymous namespace)::give_up_unrecorded()");
+    ASSERT_NE(caller, functions.end()) << "the caller of std::terminate is not in the chain";
+    // Before the caller, the C++ run-time's std::terminate down to the frame
+    // that called the handler: in the program when it is linked statically,
+    // and else in a shared library, where the program's addr2line finds none.
+    ASSERT_NE(caller, functions.begin()) << "the chain starts above std::terminate";
+    for (auto frame = functions.begin(); frame != caller; ++frame) {
+        EXPECT_TRUE(*frame == "??" || frame->find("terminate") != std::string::npos) << *frame;
     }
+    // Nothing of the run-time's handler.
+    for (const auto& function : functions) {
+        EXPECT_EQ(function.find("runtime::(anonymous namespace)"), std::string::npos) << function;
+    }
+    EXPECT_EQ(functions.back(), "main");
+}
 
 }  // namespace
