@@ -13,6 +13,19 @@ function(grammar_forms_options target)
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
     -Wnon-virtual-dtor -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Woverloaded-virtual)
+  # The product's own targets (those of runtime/, raw_form/ and
+  # managed_form/) build clean of what a consumer's warning set may add as
+  # well: a function defined without a declaration before it, and g++'s
+  # logical operations on equal or constant operands. The tests' need not.
+  get_target_property(folder ${target} SOURCE_DIR)
+  cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+  if(folder MATCHES "^(runtime|raw_form|managed_form)$")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wmissing-declarations -Wlogical-op)
+    else()
+      target_compile_options(${target} PRIVATE -Wmissing-prototypes)
+    endif()
+  endif()
   # Debug builds check the standard library's preconditions (indexes, empty
   # containers, iterator ranges): each library reads its own macro and
   # ignores the other's.

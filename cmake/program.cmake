@@ -6,12 +6,8 @@
 # Where the toolchain cannot link so, they are linked dynamically.
 set(GRAMMAR_FORMS_LINK_STATIC OFF)
 if(GRAMMAR_FORMS_STATIC)
-  include(CheckCXXSourceCompiles)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static)
-  check_cxx_source_compiles("#include <string>
-    int main(int count, char**) { return static_cast<int>(std::string(count, 'x').size()); }"
-    GRAMMAR_FORMS_CAN_LINK_STATICALLY)
-  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  grammar_forms_probe(GRAMMAR_FORMS_CAN_LINK_STATICALLY "#include <string>
+    int main(int count, char**) { return static_cast<int>(std::string(count, 'x').size()); }" LINK_OPTIONS -static)
   if(GRAMMAR_FORMS_CAN_LINK_STATICALLY)
     set(GRAMMAR_FORMS_LINK_STATIC ON)
   else()

@@ -56,6 +56,13 @@ void* allocate_or_null(std::size_t size, Alignment... alignment) noexcept {
 
 }  // namespace
 
+// <new> declares the sized forms only where sized deallocation is on, which
+// clang 14 leaves off; code compiled with it calls them all the same.
+void operator delete(void* memory, std::size_t) noexcept;
+void operator delete[](void* memory, std::size_t) noexcept;
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept;
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept;
+
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate_or_null(size); }

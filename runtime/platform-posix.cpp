@@ -114,8 +114,10 @@ int write_all(stream_type stream, std::string_view bytes) noexcept {
         if (written < 0) {
             if (errno == EINTR) continue;
             // A non-blocking file that is full for now: wait until it takes
-            // bytes again, as a blocking one would.
-            if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_writable(fd)) continue;
+            // bytes again, as a blocking one would. EWOULDBLOCK is EAGAIN on
+            // Linux, and tested on its own only where it is not.
+            if ((errno == EAGAIN || (EWOULDBLOCK != EAGAIN && errno == EWOULDBLOCK)) && wait_until_writable(fd))
+                continue;
             return errno;
         }
         if (written == 0) return no_progress;

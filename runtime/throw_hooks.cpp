@@ -13,6 +13,7 @@
 // NOLINTBEGIN(bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, readability-identifier-naming)
 extern "C" {
 [[noreturn]] void __real___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*));
+[[noreturn]] void __wrap___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*));
 
 [[noreturn, gnu::noinline]] void __wrap___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
     if (runtime::current_raising() != nullptr) __real___cxa_throw(object, type, destroy);
@@ -21,6 +22,7 @@ extern "C" {
 }
 
 [[noreturn]] void __real___cxa_rethrow();
+[[noreturn]] void __wrap___cxa_rethrow();
 
 [[noreturn, gnu::noinline]] void __wrap___cxa_rethrow() {
     if (runtime::current_raising() != nullptr) __real___cxa_rethrow();
@@ -29,6 +31,7 @@ extern "C" {
 }
 
 [[noreturn]] void __real__ZSt9terminatev() noexcept;
+[[noreturn]] void __wrap__ZSt9terminatev() noexcept;
 
 // std::terminate().
 [[noreturn, gnu::noinline]] void __wrap__ZSt9terminatev() noexcept {

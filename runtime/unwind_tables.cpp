@@ -11,6 +11,9 @@
 
 // NOLINTBEGIN(bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, readability-identifier-naming)
 extern "C" {
+void __wrap___register_frame_info(const void* begin, void* object);
+void* __wrap___deregister_frame_info(const void* begin);
+
 void __wrap___register_frame_info(const void* /*begin*/, void* /*object*/) {}
 
 void* __wrap___deregister_frame_info(const void* /*begin*/) { return nullptr; }

@@ -3,11 +3,18 @@
 # none, which must compile. The compiler's words differ: each case names
 # what g++ and clang both say.
 #
+# A case may name flags of its own after its name: a build that the public
+# headers refuse. Then each header of the include folders alone, only
+# preprocessed, must be refused for the same reason. `-isystem` among them
+# gives the include folders as system folders, as a consumer's build may,
+# where clang accepts a throw without exceptions.
+#
 # With README, also that its table of misuses has a row for each case, in
 # their order, and no other.
 #
 #   cmake -DCXX=compiler "-DFLAGS=flag|flag|..." -DSOURCE=misuse.cpp
 #         "-DINCLUDE=folder|folder|..." [-DREADME=README.md] -P check_misuse.cmake
+cmake_minimum_required(VERSION 3.25)
 set(cases
   "POSITION_IN_A_TEMPORARY_LIST|deleted"
   "POSITION_IN_A_TEMPORARY_COMPOSITE|deleted"
@@ -19,20 +26,41 @@ set(cases
   "RAW_COMPOSITE_COPIED_INTO_THE_ROOT_KIND|protected"
   "RAW_ROOT_COPIED|protected"
   "RAW_ROOT_ASSIGNED|protected|deleted"
-  "RAW_REFERENCE_TO_A_VALUE|conversion")
+  "RAW_REFERENCE_TO_A_VALUE|conversion"
+  "BUILT_WITHOUT_RTTI -fno-rtti|grammar_forms needs RTTI"
+  "BUILT_WITHOUT_EXCEPTIONS -fno-exceptions|grammar_forms needs C\\+\\+ exceptions"
+  "BUILT_WITHOUT_EXCEPTIONS_FROM_SYSTEM_FOLDERS -fno-exceptions -isystem|grammar_forms needs C\\+\\+ exceptions")
 
 string(REPLACE "|" ";" flags "${FLAGS}")
-string(REPLACE "|" ";" include "${INCLUDE}")
-list(TRANSFORM include PREPEND -I)
-set(compile ${CXX} ${flags} -std=c++20 -fsyntax-only ${include} ${SOURCE})
+string(REPLACE "|" ";" folders "${INCLUDE}")
+set(include "")
+set(system_include "")
+set(headers "")
+foreach(folder IN LISTS folders)
+  list(APPEND include -I${folder})
+  list(APPEND system_include -isystem ${folder})
+  file(GLOB_RECURSE folder_headers "${folder}/*.hpp")
+  list(APPEND headers ${folder_headers})
+endforeach()
+list(REMOVE_DUPLICATES headers)
+set(compile ${CXX} ${flags} -std=c++20 -fsyntax-only)
 
 set(failed "")
 foreach(case IN LISTS cases)
   string(FIND "${case}" "|" bar)
-  string(SUBSTRING "${case}" 0 ${bar} name)
+  string(SUBSTRING "${case}" 0 ${bar} head)
   math(EXPR bar "${bar} + 1")
   string(SUBSTRING "${case}" ${bar} -1 reason)
-  execute_process(COMMAND ${compile} -DMISUSE_${name} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  separate_arguments(head UNIX_COMMAND "${head}")
+  list(POP_FRONT head name)
+  set(own_flags ${head})
+  set(case_include ${include})
+  if("-isystem" IN_LIST head)
+    list(REMOVE_ITEM head -isystem)
+    set(case_include ${system_include})
+  endif()
+  execute_process(COMMAND ${compile} ${head} ${case_include} -DMISUSE_${name} ${SOURCE}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(status EQUAL 0)
     message("${name}: compiles, and must not")
     list(APPEND failed ${name})
@@ -42,9 +70,24 @@ foreach(case IN LISTS cases)
   else()
     message("${name}: refused")
   endif()
+  if(NOT own_flags)
+    continue()
+  endif()
+  if(NOT headers)
+    message("${name}: no header found in the include folders ${folders}")
+    list(APPEND failed ${name})
+  endif()
+  foreach(header IN LISTS headers)
+    execute_process(COMMAND ${CXX} ${flags} -std=c++20 -E ${head} ${case_include} -include ${header} -x c++ /dev/null
+                    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE out)
+    if(status EQUAL 0 OR NOT out MATCHES "${reason}")
+      message("${name}: ${header} alone is not refused as the case expects (${reason}):\n${out}")
+      list(APPEND failed ${name})
+    endif()
+  endforeach()
 endforeach()
 
-execute_process(COMMAND ${compile} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+execute_process(COMMAND ${compile} ${include} ${SOURCE} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 0)
   message("the uses that must compile do not:\n${out}")
   list(APPEND failed uses)
@@ -66,8 +109,7 @@ if(README)
   endforeach()
   set(names "")
   foreach(case IN LISTS cases)
-    string(FIND "${case}" "|" bar)
-    string(SUBSTRING "${case}" 0 ${bar} name)
+    string(REGEX MATCH "^[A-Z_]+" name "${case}")
     list(APPEND names ${name})
   endforeach()
   if(NOT rows STREQUAL names)

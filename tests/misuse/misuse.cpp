@@ -1,6 +1,8 @@
 // Misuses of either form that must not compile, one for each MISUSE_ macro,
 // and with none of them defined, the uses beside them that must compile.
-// check_misuse.cmake compiles this file once for each case.
+// check_misuse.cmake compiles this file once for each case. The cases
+// MISUSE_BUILT_WITHOUT_* have no code here: their flags are the misuse, and
+// the headers below refuse the build.
 #include <string_view>
 #include <utility>
 

@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "runtime/failure.hpp"  // for its refusal of a build without RTTI or exceptions
+
 namespace managed_form {
 
 class token_type;

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/failure.hpp"  // for its refusal of a build without RTTI or exceptions
+
 namespace raw_form {
 
 class free_store_type {

@@ -8,6 +8,18 @@
 // The report names a failure by its C++ type, so each kind is a type.
 #pragma once
 
+// Every public header of the run-time and the forms includes this one, so
+// that a build without what the run-time relies on stops here, saying why,
+// and not in a crash without a report.
+#if !defined(__cpp_rtti) && !defined(__GXX_RTTI)
+#error \
+    "grammar_forms needs RTTI: a failure's report names its kind by its C++ type, and raw_form's assign() compares kinds by theirs; build without -fno-rtti"
+#endif
+#if !defined(__cpp_exceptions) && !defined(__EXCEPTIONS)
+#error \
+    "grammar_forms needs C++ exceptions: every failure is raised as one, through runtime::raise(); build without -fno-exceptions"
+#endif
+
 #include <array>
 #include <concepts>
 #include <exception>

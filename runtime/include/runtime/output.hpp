@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "runtime/failure.hpp"  // write_error_type
+
 namespace runtime {
 
 // Writes `label`, `text` and a line feed to standard output in one write.
