@@ -49,7 +49,7 @@ foreach(i RANGE ${last})
     list(APPEND targets ${name})
   endif()
 endforeach()
-foreach(expected grammar_forms_runtime grammar_forms_runtime_throw_hooks grammar_forms_runtime_unwind_tables
+foreach(expected grammar_forms_runtime grammar_forms_runtime_throw_hooks grammar_forms_program
                  grammar_forms_raw_form grammar_forms_raw_form-run grammar_forms_managed_form
                  grammar_forms_managed_form-run)
   if(NOT expected IN_LIST targets)
