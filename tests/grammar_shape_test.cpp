@@ -206,6 +206,12 @@ TEST(grammar_shape, a_grammar_built_as_its_listing_shows_has_no_fault) {
         for (const std::string& fault : test_support::structure_faults(listed, start, view)) {
             ADD_FAILURE() << "managed_form: " << fault;
         }
+        // What infix + stored for each rule tied into a placeholder is left
+        // behind, and nothing else.
+        const test_support::left_behind_type<managed_form::pointers::pointer_type> left =
+            test_support::symbols_left_behind(listed, start, view, managed_form::pointers::inspection::entries());
+        for (const std::string& fault : left.faults) ADD_FAILURE() << "managed_form: " << fault;
+        EXPECT_EQ(left.copies.size(), listed.rules_used_as_members());
         const test_support::count_type want = test_support::managed_form_building_allocations(listed);
         EXPECT_EQ(building, want.value()) << "allocations: " << want.made_of();
         const test_support::count_type entries = test_support::store_entries(listed);
@@ -277,6 +283,58 @@ TEST(grammar_shape, what_the_program_leaves_out_is_named_as_not_reached) {
     const managed_form::pointers::pointer_type s =
         (managed_form::pointers::new_pointer(+"x"sv) & managed_form::pointers::new_pointer(+"z"sv)) + "S";
     EXPECT_EQ(test_support::structure_faults(listed, s, test_support::managed_view()), want);
+}
+
+// Each symbol the program made that the walk from the start rule does not
+// reach, and that holds no rule tied into a placeholder, is named as not
+// reached, whether or not the listing has a symbol of its name.
+TEST(grammar_shape, what_the_program_makes_beyond_the_listing_is_named_as_not_reached) {
+    using namespace managed_form::constructors;
+    using managed_form::pointers::new_pointer;
+    using managed_form::pointers::pointer_type;
+    using managed_form::sequence::operator&;
+    const test_support::listed_grammar_type listed = test_support::read_listing("Grammar:\nS := x y\n");
+    struct left_case {
+        std::string_view what;
+        pointer_type (*build)();
+        std::vector<std::string> faults;
+    };
+    const left_case cases[] = {
+        {"a terminal no rule has",
+         [] {
+             const pointer_type x = new_pointer(+"x"sv);
+             (void)new_pointer(+"z"sv);
+             return (x & new_pointer(+"y"sv)) + "S";
+         },
+         {R"(entry 2, a terminal named "z", is not reached from the start rule "S")"}},
+        {"a terminal of the listing made twice",
+         [] {
+             (void)new_pointer(+"x"sv);
+             const pointer_type x = new_pointer(+"x"sv);
+             return (x & new_pointer(+"y"sv)) + "S";
+         },
+         {R"(entry 1, a terminal named "x", is not reached from the start rule "S")"}},
+        {"a sequence no rule has",
+         [] {
+             const pointer_type x = new_pointer(+"x"sv);
+             const pointer_type y = new_pointer(+"y"sv);
+             (void)((y & x) + "y x");
+             return (x & y) + "S";
+         },
+         {R"(entry 3, a sequence named "y x", is not reached from the start rule "S", )"
+          "nor is it a rule copied into a placeholder"}},
+    };
+    for (const left_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const runtime::started_units_type units(managed_form::run::units());
+        const test_support::program_view_type<pointer_type> view = test_support::managed_view();
+        const pointer_type start = c.build();
+        EXPECT_EQ(test_support::structure_faults(listed, start, view), std::vector<std::string>{});
+        const test_support::left_behind_type<pointer_type> left =
+            test_support::symbols_left_behind(listed, start, view, managed_form::pointers::inspection::entries());
+        EXPECT_EQ(left.faults, c.faults);
+        EXPECT_TRUE(left.copies.empty());
+    }
 }
 
 TEST(grammar_shape, a_line_without_its_rule_name_is_named_by_its_number) {
