@@ -47,6 +47,12 @@ constexpr std::string_view rule_as_alternative =
 constexpr std::string_view terminal_twice =
     "Grammar:\n"
     "S := x y x\n";
+// A rule used as a member, its name too long for a short string in
+// libstdc++ (15) and libc++ (22) alike.
+constexpr std::string_view long_rule_name =
+    "Grammar:\n"
+    "S := Rule_named_past_a_short_string x\n"
+    "Rule_named_past_a_short_string := y S | y\n";
 
 // A mistake a build of the three-alternative grammar may make: E's first
 // pair named by its first alternative alone, or "- E" built on T.
@@ -110,6 +116,16 @@ token_access_type terminal_twice() {
     const token_access_type y = +"y"sv;
     return (x & y & x) + "S";
 }
+
+token_access_type long_rule_name() {
+    const token_access_type x = +"x"sv;
+    const token_access_type y = +"y"sv;
+    const sequence::token_access_type s = raw_form::allocate<sequence::token_type>();
+    const selection::token_access_type r = raw_form::allocate<selection::token_type>();
+    assign(r, copy(((y & s) + "y S") / y + "Rule_named_past_a_short_string"));
+    assign(s, copy((r & x) + "S"));
+    return s;
+}
 }  // namespace raw_builds
 
 // The same with managed_form's; the store is started and empty.
@@ -171,6 +187,16 @@ pointer_type terminal_twice() {
     const pointer_type y = new_pointer(+"y"sv);
     return (x & y & x) + "S";
 }
+
+pointer_type long_rule_name() {
+    const pointer_type x = new_pointer(+"x"sv);
+    const pointer_type y = new_pointer(+"y"sv);
+    const pointer_type s = new_pointer(selection::null_selection());
+    const pointer_type r = new_pointer(selection::null_selection());
+    replace_element(r, ((y & s) + "y S") / y + "Rule_named_past_a_short_string");
+    replace_element(s, (r & x) + "S");
+    return s;
+}
 }  // namespace managed_builds
 
 struct shape_case {
@@ -187,6 +213,8 @@ const shape_case shape_cases[] = {
     {"a one-word alternative that is a rule", rule_as_alternative, raw_builds::rule_as_alternative,
      managed_builds::rule_as_alternative},
     {"a terminal used twice", terminal_twice, raw_builds::terminal_twice, managed_builds::terminal_twice},
+    {"a rule with a long name used as a member", long_rule_name, raw_builds::long_rule_name,
+     managed_builds::long_rule_name},
     {"the four-rule grammar", test_support::tabled_listing, [] { return raw_builds::four_rules(false); },
      [] { return managed_builds::four_rules(false); }},
 };
