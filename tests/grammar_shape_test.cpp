@@ -47,6 +47,12 @@ constexpr std::string_view rule_as_alternative =
 constexpr std::string_view terminal_twice =
     "Grammar:\n"
     "S := x y x\n";
+// A rule used as a member, its name too long for a short string in
+// libstdc++ (15) and libc++ (22) alike.
+constexpr std::string_view long_rule_name =
+    "Grammar:\n"
+    "S := Rule_named_past_a_short_string x\n"
+    "Rule_named_past_a_short_string := y S | y\n";
 
 // A mistake a build of the three-alternative grammar may make: E's first
 // pair named by its first alternative alone, or "- E" built on T.
@@ -110,6 +116,16 @@ token_access_type terminal_twice() {
     const token_access_type y = +"y"sv;
     return (x & y & x) + "S";
 }
+
+token_access_type long_rule_name() {
+    const token_access_type x = +"x"sv;
+    const token_access_type y = +"y"sv;
+    const sequence::token_access_type s = raw_form::allocate<sequence::token_type>();
+    const selection::token_access_type r = raw_form::allocate<selection::token_type>();
+    assign(r, copy(((y & s) + "y S") / y + "Rule_named_past_a_short_string"));
+    assign(s, copy((r & x) + "S"));
+    return s;
+}
 }  // namespace raw_builds
 
 // The same with managed_form's; the store is started and empty.
@@ -171,6 +187,16 @@ pointer_type terminal_twice() {
     const pointer_type y = new_pointer(+"y"sv);
     return (x & y & x) + "S";
 }
+
+pointer_type long_rule_name() {
+    const pointer_type x = new_pointer(+"x"sv);
+    const pointer_type y = new_pointer(+"y"sv);
+    const pointer_type s = new_pointer(selection::null_selection());
+    const pointer_type r = new_pointer(selection::null_selection());
+    replace_element(r, ((y & s) + "y S") / y + "Rule_named_past_a_short_string");
+    replace_element(s, (r & x) + "S");
+    return s;
+}
 }  // namespace managed_builds
 
 struct shape_case {
@@ -187,6 +213,8 @@ const shape_case shape_cases[] = {
     {"a one-word alternative that is a rule", rule_as_alternative, raw_builds::rule_as_alternative,
      managed_builds::rule_as_alternative},
     {"a terminal used twice", terminal_twice, raw_builds::terminal_twice, managed_builds::terminal_twice},
+    {"a rule with a long name used as a member", long_rule_name, raw_builds::long_rule_name,
+     managed_builds::long_rule_name},
     {"the four-rule grammar", test_support::tabled_listing, [] { return raw_builds::four_rules(false); },
      [] { return managed_builds::four_rules(false); }},
 };
@@ -206,6 +234,12 @@ TEST(grammar_shape, a_grammar_built_as_its_listing_shows_has_no_fault) {
         for (const std::string& fault : test_support::structure_faults(listed, start, view)) {
             ADD_FAILURE() << "managed_form: " << fault;
         }
+        // What infix + stored for each rule tied into a placeholder is left
+        // behind, and nothing else.
+        const test_support::left_behind_type<managed_form::pointers::pointer_type> left =
+            test_support::symbols_left_behind(listed, start, view, managed_form::pointers::inspection::entries());
+        for (const std::string& fault : left.faults) ADD_FAILURE() << "managed_form: " << fault;
+        EXPECT_EQ(left.copies.size(), listed.rules_used_as_members());
         const test_support::count_type want = test_support::managed_form_building_allocations(listed);
         EXPECT_EQ(building, want.value()) << "allocations: " << want.made_of();
         const test_support::count_type entries = test_support::store_entries(listed);
@@ -277,6 +311,58 @@ TEST(grammar_shape, what_the_program_leaves_out_is_named_as_not_reached) {
     const managed_form::pointers::pointer_type s =
         (managed_form::pointers::new_pointer(+"x"sv) & managed_form::pointers::new_pointer(+"z"sv)) + "S";
     EXPECT_EQ(test_support::structure_faults(listed, s, test_support::managed_view()), want);
+}
+
+// Each symbol the program made that the walk from the start rule does not
+// reach, and that holds no rule tied into a placeholder, is named as not
+// reached, whether or not the listing has a symbol of its name.
+TEST(grammar_shape, what_the_program_makes_beyond_the_listing_is_named_as_not_reached) {
+    using namespace managed_form::constructors;
+    using managed_form::pointers::new_pointer;
+    using managed_form::pointers::pointer_type;
+    using managed_form::sequence::operator&;
+    const test_support::listed_grammar_type listed = test_support::read_listing("Grammar:\nS := x y\n");
+    struct left_case {
+        std::string_view what;
+        pointer_type (*build)();
+        std::vector<std::string> faults;
+    };
+    const left_case cases[] = {
+        {"a terminal no rule has",
+         [] {
+             const pointer_type x = new_pointer(+"x"sv);
+             (void)new_pointer(+"z"sv);
+             return (x & new_pointer(+"y"sv)) + "S";
+         },
+         {R"(entry 2, a terminal named "z", is not reached from the start rule "S")"}},
+        {"a terminal of the listing made twice",
+         [] {
+             (void)new_pointer(+"x"sv);
+             const pointer_type x = new_pointer(+"x"sv);
+             return (x & new_pointer(+"y"sv)) + "S";
+         },
+         {R"(entry 1, a terminal named "x", is not reached from the start rule "S")"}},
+        {"a sequence no rule has",
+         [] {
+             const pointer_type x = new_pointer(+"x"sv);
+             const pointer_type y = new_pointer(+"y"sv);
+             (void)((y & x) + "y x");
+             return (x & y) + "S";
+         },
+         {R"(entry 3, a sequence named "y x", is not reached from the start rule "S", )"
+          "nor is it a rule copied into a placeholder"}},
+    };
+    for (const left_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const runtime::started_units_type units(managed_form::run::units());
+        const test_support::program_view_type<pointer_type> view = test_support::managed_view();
+        const pointer_type start = c.build();
+        EXPECT_EQ(test_support::structure_faults(listed, start, view), std::vector<std::string>{});
+        const test_support::left_behind_type<pointer_type> left =
+            test_support::symbols_left_behind(listed, start, view, managed_form::pointers::inspection::entries());
+        EXPECT_EQ(left.faults, c.faults);
+        EXPECT_TRUE(left.copies.empty());
+    }
 }
 
 TEST(grammar_shape, a_line_without_its_rule_name_is_named_by_its_number) {

@@ -451,35 +451,14 @@ TEST_F(managed, build_grammar_ties_every_rule_to_the_right_entries) {
     const test_support::count_type want = test_support::store_entries(listed);
     EXPECT_EQ(static_cast<long>(entries.size()), want.value()) << "entries: " << want.made_of();
 
-    std::vector<pointer_type> reached{g.l};
-    for (std::size_t i = 0; i < reached.size(); ++i) {
-        for (const pointer_type member : view.inspect(reached[i]).members) {
-            if (std::ranges::find(reached, member) == reached.end()) reached.push_back(member);
-        }
-    }
-    const auto contents = [&view](pointer_type entry) {
-        const test_support::seen_symbol_type<pointer_type> seen = view.inspect(entry);
-        std::string held(test_support::kind_name(seen.kind));
-        held.append(" \"").append(seen.name).append("\"");
-        for (const pointer_type member : seen.members) held.append(", ").append(view.which(member));
-        return held;
-    };
-    for (const pointer_type entry : entries) {
-        if (std::ranges::find(reached, entry) != reached.end()) continue;
-        const std::string held = contents(entry);
-        const auto copy = std::ranges::find_if(reached, [&](pointer_type rule) {
-            const test_support::listed_symbol_type* listed_rule = listed.named(element(rule)->name());
-            return listed_rule != nullptr && listed_rule->is_rule && contents(rule) == held;
-        });
-        if (copy == reached.end()) {
-            ADD_FAILURE() << view.which(entry) << " (" << held
-                          << ") is no symbol of the listing, nor a rule copied into a placeholder";
-            continue;
-        }
-        SCOPED_TRACE(view.which(entry) + ", copied into " + view.which(*copy));
-        const std::string image = image_at(*copy);
+    const test_support::left_behind_type<pointer_type> left =
+        test_support::symbols_left_behind(listed, g.l, view, entries);
+    for (const std::string& fault : left.faults) ADD_FAILURE() << fault;
+    for (const auto& [entry, rule] : left.copies) {
+        SCOPED_TRACE(view.which(entry) + ", copied into " + view.which(rule));
+        const std::string image = image_at(rule);
         replace_element(entry, entries[0]);
-        EXPECT_EQ(image_at(*copy), image);
+        EXPECT_EQ(image_at(rule), image);
     }
 }
 

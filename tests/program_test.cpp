@@ -136,11 +136,14 @@ TEST_P(program, a_failed_write_is_reported_with_status_1) {
 
 TEST_P(program, lines_written_before_a_failed_write_stand) {
     // The file-size limit falls at the start of each line in turn, and then
-    // inside it, where a write takes part of the line before one fails.
+    // inside it, 3 bytes in and just before its line feed: there the system
+    // takes the line up to the limit, and the write of the rest fails. The
+    // cut line stays in the file.
     std::vector<std::size_t> limits;
     for (std::size_t start = 0; start < listing.size(); start = listing.find('\n', start) + 1) {
         limits.push_back(start);
         limits.push_back(start + 3);
+        limits.push_back(listing.find('\n', start));
     }
     for (const std::size_t limit : limits) {
         SCOPED_TRACE("limit " + std::to_string(limit));
@@ -150,6 +153,7 @@ TEST_P(program, lines_written_before_a_failed_write_stand) {
         EXPECT_EQ(outcome.out, listing.substr(0, limit));
         EXPECT_EQ(outcome.exit_status, 1);
         EXPECT_TRUE(failed_write_report.Matches(outcome.err)) << outcome.err;
+        EXPECT_NE(outcome.err.find("File too large"), std::string::npos) << outcome.err;  // EFBIG
     }
 }
 

@@ -11,7 +11,10 @@ README a figure stands between two comments, <!--fig NAME-->VALUE<!--/fig-->,
 and each name is one of figures() below. What a run allocates is made of
 the parts the program tests work out from the listing and check
 (tests/support/grammar_shape.hpp), read from their report; the totals are
-measured here too, and must be the sums of those parts. The figures measured on this machine
+measured here too, and must be the sums of those parts: where one is not,
+the refusal names a program that writes another listing than
+tests/support/listing.hpp's or fails its structure test, or else the
+account (tests/figures_test.py tries this on measurements of its own). The figures measured on this machine
 alone (timings, and the stack of the dynamically linked presets) are written
 but never checked; the stack of another preset is written only where that
 preset's tree is built.
@@ -26,6 +29,12 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 README = os.path.join(ROOT, "README.md")
+LISTING = "tests/support/listing.hpp"
+PROGRAMS = ("raw_form-run", "managed_form-run")
+# The test of each form that walks the structure its program builds, in
+# that form's test program.
+STRUCTURE_TESTS = {"raw": ("raw_form_tests", "raw_program.build_grammar_ties_every_rule_to_the_right_symbols"),
+                   "managed": ("managed_form_tests", "managed.build_grammar_ties_every_rule_to_the_right_entries")}
 BUILD = os.path.join(ROOT, "build", "default")
 COMMAND = "tools/update-figures"
 MARKER = re.compile(r"<!--fig ([a-z_]+)-->(.*?)<!--/fig-->", re.S)
@@ -56,6 +65,23 @@ def run(command, **options):
     return subprocess.run(command, cwd=ROOT, capture_output=True, text=True, **options)
 
 
+# The text of expected_listing in the C++ header `source`: its string
+# literals up to the semicolon, joined, their escapes read as C++ reads them.
+def expected_listing_of(source):
+    literals = re.search(r'expected_listing =((?:\s*"(?:[^"\\]|\\.)*")+)\s*;', source)
+    if literals is None:
+        raise SystemExit(f"{LISTING}: no expected_listing of plain string literals")
+    escapes = {"n": "\n", "t": "\t", '"': '"', "'": "'", "?": "?", "\\": "\\"}
+
+    def unescape(match):
+        if match.group(1) not in escapes:
+            raise SystemExit(f"{LISTING}: expected_listing has an escape this script does not read: \\{match.group(1)}")
+        return escapes[match.group(1)]
+
+    return "".join(re.sub(r"\\(.)", unescape, literal)
+                   for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', literals.group(1)))
+
+
 def need(tool, why):
     if shutil.which(tool) is None:
         raise skipped_type(f"{tool} is not installed ({why})")
@@ -84,9 +110,28 @@ class measures_type:
             raise SystemExit(f"{path} is not built: run {COMMAND}, which builds it")
         return path
 
-    # The listing, as raw_form-run writes it.
-    def listing(self):
-        return self.once("listing", lambda: run([self.program("raw_form-run")], check=True).stdout)
+    # The listing, as a program writes it; the README's is raw_form-run's.
+    def listing(self, program=PROGRAMS[0]):
+        return self.once(("listing", program), lambda: run([self.program(program)], check=True).stdout)
+
+    # Whether the program's structure is the listing's, as its form's
+    # structure test finds it.
+    def structure_holds(self, form):
+        def measure():
+            tests, name = STRUCTURE_TESTS[form]
+            out = run([self.program(tests), f"--gtest_filter={name}"]).stdout
+            if "[  PASSED  ] 1 test." in out:
+                return True
+            if f"[  FAILED  ] {name}" in out:
+                return False
+            raise SystemExit(f"{tests} ran no test {name}:\n{out}")
+
+        return self.once(("structure", form), measure)
+
+    # The listing both programs must write.
+    def expected_listing(self):
+        with open(os.path.join(ROOT, LISTING), encoding="utf-8") as file:
+            return expected_listing_of(file.read())
 
     def lines(self):
         return self.listing().splitlines(keepends=True)
@@ -198,6 +243,32 @@ class measures_type:
         return self.once("heap", measure)
 
 
+def account_fault(m, form, made, account):
+    """What is wrong when the program tests' account of what a run of
+    {form}_form-run allocates does not add up to the `made` measured: a
+    program that writes another listing than listing.hpp's, from which the
+    account is worked out; a program whose structure test fails; or else
+    the account itself."""
+    stated = f"{form}_form-run makes {made} allocations, and the program tests' account of them is {account['text']}"
+    expected = m.expected_listing()
+    wrong = [program for program in PROGRAMS if m.listing(program) != expected]
+    if not wrong:
+        if not m.structure_holds(form):
+            test = STRUCTURE_TESTS[form][1]
+            return (f"{stated}; both programs write {LISTING}'s listing, and {test} finds {form}_form-run building "
+                    f"another structure than it: correct {form}_form-run ({form}_form/{form}_form-run.cpp)")
+        return (f"{stated}; both programs write {LISTING}'s listing: "
+                "correct the account in tests/support/grammar_shape.hpp")
+    if len(wrong) == 1:
+        right = next(program for program in PROGRAMS if program not in wrong)
+        return (f"{stated}; {wrong[0]} writes another listing than {LISTING}'s, which {right} writes: "
+                f"correct {wrong[0]} ({wrong[0].split('-')[0]}/{wrong[0]}.cpp)")
+    if m.listing(PROGRAMS[0]) == m.listing(PROGRAMS[1]):
+        return f"{stated}; both programs write the same listing, another than {LISTING}'s: correct {LISTING}"
+    return (f"{stated}; {PROGRAMS[0]} and {PROGRAMS[1]} each write another listing than {LISTING}'s, "
+            "and than each other's: correct them")
+
+
 def figures(m):
     """Every figure: name -> (how it is measured, checked or not)."""
 
@@ -209,8 +280,7 @@ def figures(m):
         # must add up to it.
         made, account = m.allocations(form)["total"], m.account(form)
         if sum(count for count, _ in account["parts"]) != made:
-            raise SystemExit(f"{form}_form-run makes {made} allocations, and the program tests' account of them is "
-                             f"{account['text']}: correct it in tests/support/grammar_shape.hpp")
+            raise SystemExit(account_fault(m, form, made, account))
         return made
 
     def made_of(form):

@@ -1,8 +1,9 @@
 // The grammar of listing.hpp read back from its listing, and everything the
 // tests derive from its shape: the structure each program must build (walked
-// from the start rule, members by identity), the store's entries and the
-// allocations of a run. The counts are worked out here alone, each with what
-// it is made of, so that a failure says what a number stands for.
+// from the start rule, members by identity), what else it may make, the
+// store's entries and the allocations of a run. The counts are worked out
+// here alone, each with what it is made of, so that a failure says what a
+// number stands for.
 //
 // Reading a listing: the first line is the label; each line after it is a
 // rule, "Name := " and its image. A rule of one alternative is a sequence of
@@ -305,6 +306,52 @@ std::vector<std::string> structure_faults(const listed_grammar_type& grammar, Id
     };
     visit(0, start, "the start rule");
     return faults.empty() ? detail::unreached(grammar, bound) : faults;
+}
+
+// What the program made among `symbols` that the walk from its start rule
+// `start` does not reach: each is either what infix + made for a rule
+// before its copy went into the rule's placeholder, of the same kind, name
+// and members as a rule reached (in `copies`, with that rule), or a fault
+// naming it.
+template <class Identity>
+struct left_behind_type {
+    std::vector<std::pair<Identity, Identity>> copies;  // the symbol left behind, and the rule it holds the same as
+    std::vector<std::string> faults;
+};
+
+template <class Identity>
+left_behind_type<Identity> symbols_left_behind(const listed_grammar_type& grammar, Identity start,
+                                               const program_view_type<Identity>& program,
+                                               const std::vector<Identity>& symbols) {
+    std::vector<Identity> reached{start};
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+        for (const Identity& member : program.inspect(reached[i]).members) {
+            if (std::ranges::find(reached, member) == reached.end()) reached.push_back(member);
+        }
+    }
+    const auto same = [](const seen_symbol_type<Identity>& a, const seen_symbol_type<Identity>& b) {
+        return a.kind == b.kind && a.name == b.name && a.members == b.members;
+    };
+    left_behind_type<Identity> left;
+    for (const Identity& symbol : symbols) {
+        if (std::ranges::find(reached, symbol) != reached.end()) continue;
+        const seen_symbol_type<Identity> seen = program.inspect(symbol);
+        const auto rule = std::ranges::find_if(reached, [&](const Identity& candidate) {
+            const seen_symbol_type<Identity> reached_seen = program.inspect(candidate);
+            const listed_symbol_type* listed = grammar.named(reached_seen.name);
+            return listed != nullptr && listed->is_rule && same(reached_seen, seen);
+        });
+        if (rule != reached.end()) {
+            left.copies.emplace_back(symbol, *rule);
+            continue;
+        }
+        std::string fault = program.which(symbol) + ", a " + std::string(kind_name(seen.kind)) + " named \"" +
+                            seen.name + "\", is not reached from the start rule \"" +
+                            std::string(grammar.symbols.front().name) + "\"";
+        if (seen.kind != listed_kind_type::terminal) fault += ", nor is it a rule copied into a placeholder";
+        left.faults.push_back(std::move(fault));
+    }
+    return left;
 }
 
 // A count and what it is made of: "72 = 32 for ... + 17 for ...".
