@@ -120,6 +120,7 @@ std::size_t raising_frame(std::span<const platform::frame_type> frames, const ra
 // The addresses of the failing call chain, from its first frame down to main.
 std::span<const std::uintptr_t> failing_chain(std::span<const platform::frame_type> frames, std::size_t first,
                                               std::span<std::uintptr_t> addresses) noexcept {
+    // cppcheck-suppress throwInNoexceptFunction ; takes main_program's address, and calls nothing
     const void* const entry = reinterpret_cast<const void*>(&main_program);
     std::size_t count = 0;
     for (std::size_t i = first; i < frames.size() && count < addresses.size(); ++i) {

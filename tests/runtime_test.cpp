@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +21,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#ifndef _WIN32
-#include <signal.h>
-#endif
 
 #include "runtime/failure.hpp"
 #include "runtime/output.hpp"
@@ -394,20 +392,20 @@ TEST(main_program_death, a_failure_on_another_thread_during_the_normal_clean_up_
 
 // The store of a unit, which the main procedure reads until the process
 // ends while another thread fails, and which the unit's clean-up releases.
-std::atomic<const std::string*> store_read_by_run = nullptr;
+std::optional<std::string> store_read_by_run;
 
 const runtime::unit_type unit_whose_store_run_reads[] = {
-    {[] { store_read_by_run = new std::string("what the main procedure reads"); },
+    {[] { store_read_by_run.emplace("what the main procedure reads"); },
      []() noexcept {
          tell("cleaned up under the main procedure\n");
-         delete store_read_by_run.exchange(nullptr);
+         store_read_by_run.reset();
      }},
 };
 
 TEST(main_program_death, a_failure_on_another_thread_while_run_runs_is_reported_without_the_clean_up) {
     EXPECT_EXIT(run_program(unit_whose_store_run_reads,
                             [] {
-                                const std::string* store = store_read_by_run;
+                                const std::string* store = &*store_read_by_run;
                                 std::thread([] { throw runtime::failure_type("failed on another thread"); }).detach();
                                 for (;;) {
                                     volatile std::size_t read = store->size();
