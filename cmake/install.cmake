@@ -42,3 +42,39 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/grammar_forms-config-vers
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/grammar_forms-config.cmake ${PROJECT_BINARY_DIR}/grammar_forms-config-version.cmake
         DESTINATION ${grammar_forms_package_dir})
+
+# ---- The licence and the pkg-config file ----------------------------------
+# The licence, in the documentation folder (share/doc/grammar_forms/).
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# grammar_forms.pc, in lib/pkgconfig/: `pkg-config --cflags --libs
+# grammar_forms` asks for C++20 and names both forms' libraries before the
+# run-time's, which they link. Its paths start from its own folder
+# (${pcfiledir}) where the install folders are relative, as they are by
+# default, so that a moved tree still works. It names the archives of
+# the configuration installed, and only a configuration whose archives have
+# no postfix installs it: a Debug build installed into the same prefix
+# leaves it as it was.
+set(grammar_forms_pkg_config_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH grammar_forms_pc_prefix /prefix/${grammar_forms_pkg_config_dir} /prefix)
+string(REGEX REPLACE "/$" "" grammar_forms_pc_prefix "${grammar_forms_pc_prefix}")
+foreach(dir INCLUDEDIR LIBDIR)
+  string(TOLOWER ${dir} name)
+  set(grammar_forms_pc_${name} ${CMAKE_INSTALL_${dir}})
+  if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(grammar_forms_pc_${name} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+set(grammar_forms_pc_libs "")
+foreach(library raw_form managed_form runtime)
+  list(APPEND grammar_forms_pc_libs "-l$<TARGET_LINKER_FILE_BASE_NAME:grammar_forms_${library}>")
+endforeach()
+list(JOIN grammar_forms_pc_libs " " grammar_forms_pc_libs)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/grammar_forms.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/grammar_forms.pc.in @ONLY)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/pkgconfig/$<CONFIG>/grammar_forms.pc
+     INPUT ${PROJECT_BINARY_DIR}/pkgconfig/grammar_forms.pc.in)
+set(grammar_forms_without_postfix
+    "$<STREQUAL:$<TARGET_LINKER_FILE_BASE_NAME:grammar_forms_runtime>,grammar_forms_runtime>")
+install(FILES "$<${grammar_forms_without_postfix}:${PROJECT_BINARY_DIR}/pkgconfig/$<CONFIG>/grammar_forms.pc>"
+        DESTINATION ${grammar_forms_pkg_config_dir})
+# ---- End of the licence and the pkg-config file ---------------------------

@@ -3,13 +3,24 @@
 # errors through CMAKE_COMPILE_WARNING_AS_ERROR), the standard library's
 # checks in Debug builds, and the sanitizers when GRAMMAR_FORMS_SANITIZE
 # names some. Executables are position-dependent, whatever a project above
-# asks of its own targets: traceback addresses map directly with addr2line.
+# asks of its own targets: traceback addresses map directly with addr2line;
+# so are the object libraries, which only executables link. The static
+# libraries are position-independent, so that they link into a shared
+# library too; g++ compiles them without semantic interposition, so that
+# their calls of their own functions are bound and inlined as in a program
+# (nothing is meant to replace those functions at load time). A Debug build
+# names each with the postfix d (libgrammar_forms_<name>d.a), so that the
+# archives of two configurations installed side by side do not overwrite
+# each other.
 function(grammar_forms_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_property(TARGET ${target} PROPERTY CXX_EXTENSIONS OFF)
   get_target_property(type ${target} TYPE)
-  if(type STREQUAL "EXECUTABLE")
+  if(type MATCHES "^(EXECUTABLE|OBJECT_LIBRARY)$")
     set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE OFF)
+  elseif(type STREQUAL "STATIC_LIBRARY")
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON DEBUG_POSTFIX d)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-semantic-interposition>)
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
     -Wnon-virtual-dtor -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Woverloaded-virtual)
@@ -41,7 +52,7 @@ endfunction()
 
 # Every target of the project is named grammar_forms_<name>, so that none
 # collides with a target of a project above; an executable is still built
-# as <name>, and a library as libgrammar_forms_<name>.
+# as <name>, and a library as libgrammar_forms_<name> (with d in Debug).
 function(grammar_forms_add_executable name)
   add_executable(grammar_forms_${name} ${ARGN})
   set_property(TARGET grammar_forms_${name} PROPERTY OUTPUT_NAME ${name})

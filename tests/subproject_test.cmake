@@ -40,12 +40,14 @@ if(NOT status EQUAL 0 OR installed)
   message(SEND_ERROR "cmake --install of the parent ended with '${status}' and installed: ${installed}\n${log}")
 endif()
 
-# Built by default: the programs and the libraries they link, nothing else.
+# Built by default: the programs and the libraries they link (and the
+# version header generated for them), nothing else.
 file(GLOB_RECURSE built RELATIVE "${WORK}/grammar_forms" "${WORK}/grammar_forms/*")
 list(FILTER built EXCLUDE REGEX "(^|/)CMakeFiles/|(^|/)Makefile$|\\.cmake$")
 list(SORT built)
 set(expected managed_form/libgrammar_forms_managed_form.a managed_form/managed_form-run
-    raw_form/libgrammar_forms_raw_form.a raw_form/raw_form-run runtime/libgrammar_forms_runtime.a)
+    raw_form/libgrammar_forms_raw_form.a raw_form/raw_form-run runtime/include/runtime/version.hpp
+    runtime/libgrammar_forms_runtime.a)
 if(NOT built STREQUAL expected)
   string(REPLACE ";" " " built "${built}")
   message(SEND_ERROR "a parent project's build made: ${built}")

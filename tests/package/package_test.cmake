@@ -16,6 +16,13 @@
 # moved elsewhere and the prefix it was installed into removed: nothing in
 # the package may lead back there.
 #
+# Also (other_consumers.cmake): a Debug build's archives are named with the
+# postfix d; beside the package it installs the version header, the licence
+# (LICENSE as it is) and, but from a Debug build, the pkg-config file; a
+# consumer's shared library links the installed managed form, and its
+# program writes the version of the package and the grammar; each form's
+# program builds by hand with pkg-config's flags and writes its output.
+#
 #   cmake -DBUILD=<this build> -DWORK=<folder> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
 #         -DPOINTER_SIZE=<bytes> -DREADME=<README.md> [-DADDR2LINE=<tool>]
@@ -26,6 +33,7 @@
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../support/listing.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../support/separate_project.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/other_consumers.cmake")
 
 file(REMOVE_RECURSE "${WORK}")
 set(prefix "${WORK}/installed")
@@ -73,6 +81,17 @@ set(expected
     ${libdir}/libgrammar_forms_managed_form.a
     ${libdir}/libgrammar_forms_raw_form.a
     ${libdir}/libgrammar_forms_runtime.a)
+# ---- Beside the package (other_consumers.cmake) ----
+load_cache("${BUILD}" READ_WITH_PREFIX cache_ CMAKE_INSTALL_DATAROOTDIR CMAKE_INSTALL_DOCDIR)
+set(docdir ${cache_CMAKE_INSTALL_DOCDIR})
+if(NOT docdir)
+  set(docdir ${cache_CMAKE_INSTALL_DATAROOTDIR}/doc/grammar_forms)
+endif()
+installed_beside_the_package(beside)
+list(APPEND expected ${beside})
+archives_of_the_configuration(expected)
+# ---- End of beside the package ----
+list(SORT expected)
 file(GLOB_RECURSE installed RELATIVE "${prefix}" "${prefix}/*")
 list(SORT installed)
 if(NOT installed STREQUAL expected)
@@ -300,3 +319,9 @@ foreach(line IN LISTS shown_lines)
     message(SEND_ERROR "${README} shows '${line}', which tests/package/consumer/CMakeLists.txt does not have")
   endif()
 endforeach()
+
+# ---- The other consumers and the files beside the package (other_consumers.cmake) ----
+check_installed_licence("${prefix}")
+check_shared_library_consumer("${prefix}")
+check_pkg_config_consumer("${prefix}")
+# ---- End of the other consumers ----
