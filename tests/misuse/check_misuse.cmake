@@ -5,7 +5,8 @@
 #
 # A case may name flags of its own after its name: a build that the public
 # headers refuse. Then each header of the include folders alone, only
-# preprocessed, must be refused for the same reason. `-isystem` among them
+# preprocessed, must be refused for the same reason (but the version
+# header, macros alone). `-isystem` among them
 # gives the include folders as system folders, as a consumer's build may,
 # where clang accepts a throw without exceptions.
 #
@@ -43,6 +44,9 @@ foreach(folder IN LISTS folders)
   list(APPEND headers ${folder_headers})
 endforeach()
 list(REMOVE_DUPLICATES headers)
+# The version header holds three macros and nothing that needs RTTI or
+# exceptions: it is left out.
+list(FILTER headers EXCLUDE REGEX "/version\\.hpp$")
 set(compile ${CXX} ${flags} -std=c++20 -fsyntax-only)
 
 set(failed "")

@@ -44,7 +44,10 @@ set(missing "")
 foreach(config ${release} Debug)
   string(TOLOWER ${config} lower)
   foreach(file libgrammar_forms_runtime${postfix_of_${config}}.a libgrammar_forms_raw_form${postfix_of_${config}}.a
-          libgrammar_forms_managed_form${postfix_of_${config}}.a cmake/grammar_forms/grammar_forms-targets-${lower}.cmake)
+          libgrammar_forms_managed_form${postfix_of_${config}}.a
+          cmake/grammar_forms/grammar_forms-runtime-targets-${lower}.cmake
+          cmake/grammar_forms/grammar_forms-raw_form-targets-${lower}.cmake
+          cmake/grammar_forms/grammar_forms-managed_form-targets-${lower}.cmake)
     if(NOT EXISTS "${prefix}/${libdir}/${file}")
       list(APPEND missing ${libdir}/${file})
     endif()
