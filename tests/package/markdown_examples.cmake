@@ -1,8 +1,10 @@
 # Every C++ example with a main in the README and in the pages of docs/,
 # built from its Markdown text against an installed package and run. An
-# example is a ```cpp block that defines `int main(`; the next fenced block
-# on its page must be a ```text block, the standard output it writes, and
-# it must write nothing to standard error and end with status 0. It links
+# example is a ```cpp block that defines `int main(` at the start of a
+# line, its fences at the start of theirs: one indented, in a list say, is
+# refused, as it would not be built. The next fenced block on its page must
+# be a ```text block, the standard output it writes, and it must write
+# nothing to standard error and end with status 0. It links
 # the forms whose headers it includes (grammar_forms::runtime alone for
 # neither), and grammar_forms::program where the package has it; it is
 # compiled with -Wall -Wextra -Wpedantic, warnings as errors, and each of
@@ -76,6 +78,10 @@ function(check_markdown_examples readme prefix work)
   foreach(page IN LISTS pages)
     file(RELATIVE_PATH page_name "${source}" "${page}")
     file(READ "${page}" text)
+    if(text MATCHES "\n +```cpp\n([^`]*\n)? *int main\\(")
+      message(SEND_ERROR "${page_name} has an example with a main in an indented block, which is not built: "
+                         "start its fences at the start of a line")
+    endif()
     set(from 0)
     set(number 0)
     while(TRUE)
