@@ -1,24 +1,28 @@
 #!/usr/bin/env python3
-"""The README's figures that follow from the grammar or the build, measured.
+"""The figures of the README and of the pages of docs/ that follow from the
+grammar or the build, measured.
 
-    tools/figures.py check   fails, naming each, when a figure in the README
-                             is not what the build measures
-    tools/figures.py write   writes every figure into the README
+    tools/figures.py check   fails, naming each, when a figure on a page is
+                             not what the build measures
+    tools/figures.py write   writes every figure into its page, and names
+                             each one it could not measure
 
 The figures are those of the default preset's build, build/default;
-tools/update-figures builds it, then writes and redraws everything. In the
-README a figure stands between two comments, <!--fig NAME-->VALUE<!--/fig-->,
-and each name is one of figures() below. What a run allocates is made of
-the parts the program tests work out from the listing and check
-(tests/support/grammar_shape.hpp), read from their report; the totals are
-measured here too, and must be the sums of those parts: where one is not,
-the refusal names a program that writes another listing than
-tests/support/listing.hpp's or fails its structure test, or else the
-account (tests/figures_test.py tries this on measurements of its own). The figures measured on this machine
-alone (timings, and the stack of the dynamically linked presets) are written
-but never checked; the stack of another preset is written only where that
-preset's tree is built.
+tools/update-figures builds it, then writes and redraws everything. On a
+page (README.md and docs/*.md) a figure stands between two comments,
+<!--fig NAME-->VALUE<!--/fig-->, and each name is one of figures() below; a
+figure may stand on several pages, and each must stand on one at least.
+What a run allocates is made of the parts the program tests work out from
+the listing and check (tests/support/grammar_shape.hpp), read from their
+report; the totals are measured here too, and must be the sums of those
+parts: where one is not, the refusal names a program that writes another
+listing than tests/support/listing.hpp's or fails its structure test, or
+else the account (tests/figures_test.py tries this on measurements of its
+own). The figures measured on this machine alone (timings, and the stack of
+the dynamically linked presets) are written but never checked; the stack of
+another preset is written only where that preset's tree is built.
 """
+import glob
 import json
 import os
 import re
@@ -28,13 +32,17 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-README = os.path.join(ROOT, "README.md")
 LISTING = "tests/support/listing.hpp"
 PROGRAMS = ("raw_form-run", "managed_form-run")
 # The test of each form that walks the structure its program builds, in
 # that form's test program.
 STRUCTURE_TESTS = {"raw": ("raw_form_tests", "raw_program.build_grammar_ties_every_rule_to_the_right_symbols"),
                    "managed": ("managed_form_tests", "managed.build_grammar_ties_every_rule_to_the_right_entries")}
+
+def pages():
+    """The pages figures may stand on: the README, then docs/ in order."""
+    return [os.path.join(ROOT, "README.md")] + sorted(glob.glob(os.path.join(ROOT, "docs", "*.md")))
+
 BUILD = os.path.join(ROOT, "build", "default")
 COMMAND = "tools/update-figures"
 MARKER = re.compile(r"<!--fig ([a-z_]+)-->(.*?)<!--/fig-->", re.S)
@@ -201,7 +209,9 @@ class measures_type:
         def measure():
             tests = os.path.join(build, "bin", "program_tests")
             if not os.access(tests, os.X_OK):
-                raise skipped_type(f"{os.path.relpath(build, ROOT)} is not built")
+                preset = os.path.basename(build)
+                raise skipped_type(f"{os.path.relpath(build, ROOT)} is not built: "
+                                   f"cmake --workflow --preset {preset} builds it")
             out = run([tests, "--gtest_filter=*stack_from*"], check=True).stdout
             found = dict(
                 re.findall(r"stack_from_main_on_of_a_normal_and_a_failing_run/(\w+)\n"
@@ -293,8 +303,8 @@ def figures(m):
     def first_own_allocation():
         lines_before = m.allocations("raw")["lines_before"]
         if len(lines_before) < 2 or lines_before[1] == 0:
-            raise SystemExit("raw_form-run makes no allocation of its own while it writes the listing: the README's "
-                             "account of where its first one comes no longer holds")
+            raise SystemExit("raw_form-run makes no allocation of its own while it writes the listing: "
+                             "docs/failures.md's account of where its first one comes no longer holds")
         return lines_before[1]
 
     def before_write():
@@ -362,45 +372,59 @@ def main():
     m = measures_type()
     m.startup_runs = 2000 if writing else 1
     known = figures(m)
-    with open(README, encoding="utf-8") as file:
-        readme = file.read()
 
-    stale, skipped, missing = [], {}, set(known)
+    # stale: figures whose value moved; wrong: pages the tool cannot write.
+    stale, wrong, skipped, missing = [], [], {}, set(known)
 
-    def replace(match):
-        name, shown = match.group(1), match.group(2)
-        if name not in known:
-            stale.append(f"README.md has a figure '{name}' that tools/figures.py does not know")
-            return match.group(0)
-        missing.discard(name)
-        measure, checked = known[name]
-        if not writing and not checked:
-            return match.group(0)
-        try:
-            value = measure()
-        except skipped_type as reason:
-            skipped[name] = str(reason)
-            return match.group(0)
-        if value != shown:
-            stale.append(f"README.md: figure '{name}' " +
-                         (f"was '{shown.strip()}', now '{value.strip()}'" if writing else
-                          f"is '{shown.strip()}', and the build makes it '{value.strip()}'"))
-        return f"<!--fig {name}-->{value}<!--/fig-->"
+    def replace_on(page):
+        def replace(match):
+            name, shown = match.group(1), match.group(2)
+            if name not in known:
+                wrong.append(f"{page} has a figure '{name}' that tools/figures.py does not know")
+                return match.group(0)
+            missing.discard(name)
+            measure, checked = known[name]
+            if not writing and not checked:
+                return match.group(0)
+            try:
+                value = measure()
+            except skipped_type as reason:
+                skipped[name] = str(reason)
+                return match.group(0)
+            if value != shown:
+                stale.append(f"{page}: figure '{name}' " +
+                             (f"was '{shown.strip()}', now '{value.strip()}'" if writing else
+                              f"is '{shown.strip()}', and the build makes it '{value.strip()}'"))
+            return f"<!--fig {name}-->{value}<!--/fig-->"
 
-    written = MARKER.sub(replace, readme)
+        return replace
+
+    written = {}
+    for path in pages():
+        page = os.path.relpath(path, ROOT)
+        with open(path, encoding="utf-8") as file:
+            text = file.read()
+        written[path] = (text, MARKER.sub(replace_on(page), text))
     for name in sorted(missing):
-        stale.append(f"README.md shows no figure '{name}'")
+        wrong.append(f"no page shows the figure '{name}' (README.md or docs/*.md)")
     if writing:
-        with open(README, "w", encoding="utf-8") as file:
-            file.write(written)
-        for name in stale:
-            print(name)
-        for name, reason in skipped.items():
-            print(f"not measured, left as it was: {name}: {reason}")
-        return 1 if any(not s.startswith("README.md:") for s in stale) else 0
-    for name in stale:
-        print(name)
-    if stale:
+        for path, (text, new_text) in written.items():
+            if new_text != text:
+                with open(path, "w", encoding="utf-8") as file:
+                    file.write(new_text)
+        for line in stale + wrong:
+            print(line)
+        if skipped:
+            # Last, so that it is what the command leaves on the screen.
+            print(f"{len(skipped)} figures not measured, left as they were:")
+            for reason in sorted(set(skipped.values())):
+                names = ", ".join(name for name in skipped if skipped[name] == reason)
+                print(f"  {names}: {reason}")
+            print(f"run {COMMAND} again once that is done")
+        return 1 if wrong else 0
+    for line in stale + wrong:
+        print(line)
+    if stale or wrong:
         print(f"run {COMMAND}")
         return 1
     if skipped:

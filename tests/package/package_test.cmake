@@ -5,8 +5,10 @@
 # found or refused as they should; the installed programs write the listing;
 # the consumer project (consumer/) finds it with find_package, builds a
 # program of its own on grammar_forms::managed_form and
-# grammar_forms::program and writes that program's grammar; and the README
-# shows that program as it is. The consumer's program, and a program of its
+# grammar_forms::program and writes that program's grammar, as the README's
+# lines of CMake say; every C++ example with a main in the README and docs/
+# builds against it and writes what its page says (markdown_examples.cmake).
+# The consumer's program, and a program of its
 # own on the run-time component alone (throwing/), fail as the two programs
 # do: status 1 and the report, whose traceback addr2line maps to their own
 # functions from where they failed down to main; and built again with
@@ -295,17 +297,15 @@ if(NOT SANITIZED)
   endforeach()
 endif()
 
-# The README's copy of the program: everything from its first #include on.
-file(READ "${CMAKE_CURRENT_LIST_DIR}/consumer/lists.cpp" program)
-string(FIND "${program}" "#include" start)
-string(SUBSTRING "${program}" ${start} -1 program)
-file(READ "${README}" readme)
-string(FIND "${readme}" "```cpp\n${program}```\n" shown)
-if(shown EQUAL -1)
-  message(SEND_ERROR "${README} does not show tests/package/consumer/lists.cpp as it is, from its first #include on")
+# Every example with a main in the README and docs/, built and run against
+# the package where it was installed.
+if(NOT RELOCATED)
+  include("${CMAKE_CURRENT_LIST_DIR}/markdown_examples.cmake")
+  check_markdown_examples("${README}" "${prefix}" "${WORK}/examples")
 endif()
 
-# ... and its lines of CMake, as the consumer writes them.
+# The README's lines of CMake, as the consumer writes them.
+file(READ "${README}" readme)
 file(READ "${CMAKE_CURRENT_LIST_DIR}/consumer/CMakeLists.txt" consumer_lists)
 string(REGEX MATCH "```cmake\nfind_package[^`]*```" shown "${readme}")
 string(REGEX MATCHALL "[^\n]+" shown_lines "${shown}")

@@ -1,10 +1,10 @@
-# Fails when a figure of the README that the grammar or the build decides is
-# not what the build measures: tools/figures.py names each stale figure and
-# the command that writes them all, tools/update-figures. Where python3 or a
-# tool a figure is measured with is missing, the last line says which
-# figures are not checked, which CTest reads as a skip. With -DSELF_TEST=ON,
-# it runs tools/figures.py's own tests instead (tests/figures_test.py),
-# which need no build.
+# Fails when a figure of the README or of a page of docs/ that the grammar or
+# the build decides is not what the build measures: tools/figures.py names
+# each stale figure, its page and the command that writes them all,
+# tools/update-figures. Where python3 or a tool a figure is measured with is
+# missing, the last line says which figures are not checked, which CTest
+# reads as a skip. With -DSELF_TEST=ON, it runs tools/figures.py's own tests
+# instead (tests/figures_test.py), which need no build.
 #
 #   cmake -DSOURCE=<the project's folder> [-DSELF_TEST=ON] -P check_figures.cmake
 cmake_minimum_required(VERSION 3.25)
