@@ -15,32 +15,57 @@
 
 namespace managed_form::run {
 
+using namespace std::string_view_literals;
+using namespace constructors;
+using pointers::new_pointer;
+using pointers::pointer_type;
+using pointers::replace_element;
+using selection::operator/;
+using sequence::operator&;
+
+namespace {
+
+void store_terminals(grammar_type& g) {
+    g.eof = new_pointer(+"EOF"sv);
+    g.int_ = new_pointer(+"integer"sv);
+    g.left_paren = new_pointer(+"("sv);
+    g.right_paren = new_pointer(+")"sv);
+    g.times = new_pointer(+"*"sv);
+    g.plus = new_pointer(+"+"sv);
+}
+
+// The rules that others refer to before they are built; L needs none.
+void store_placeholders(grammar_type& g) {
+    g.e = new_pointer(selection::null_selection());
+    g.f = new_pointer(selection::null_selection());
+    g.t = new_pointer(selection::null_selection());
+}
+
+void store_l(grammar_type& g) { g.l = (g.e & g.eof) + "L"; }
+
+// Each stores its rule and copies it into the rule's placeholder: every
+// handle to the placeholder reaches the rule.
+void tie_t(grammar_type& g) { replace_element(g.t, ((g.f & g.times & g.t) + "F * T") / g.f + "T"); }
+void tie_f(grammar_type& g) { replace_element(g.f, ((g.left_paren & g.e & g.right_paren) + "( E )") / g.int_ + "F"); }
+void tie_e(grammar_type& g) { replace_element(g.e, ((g.t & g.plus & g.e) + "T + E") / g.t + "E"); }
+
+constexpr build_step_type steps[] = {
+    {"the terminals", store_terminals},
+    {"the placeholders", store_placeholders},
+    {"rule L stored", store_l},
+    {"rule T tied", tie_t},
+    {"rule F tied", tie_f},
+    {"rule E tied", tie_e},
+};
+
+}  // namespace
+
+std::span<const build_step_type> build_steps() noexcept { return steps; }
+
 grammar_type build_grammar() {
-    using namespace std::string_view_literals;
-    using namespace constructors;
-    using pointers::new_pointer;
-    using pointers::pointer_type;
-    using pointers::replace_element;
-    using selection::operator/;
-    using sequence::operator&;
-
-    const pointer_type eof = new_pointer(+"EOF"sv);
-    const pointer_type int_ = new_pointer(+"integer"sv);
-    const pointer_type left_paren = new_pointer(+"("sv);
-    const pointer_type right_paren = new_pointer(+")"sv);
-    const pointer_type times = new_pointer(+"*"sv);
-    const pointer_type plus = new_pointer(+"+"sv);
-
-    const pointer_type e = new_pointer(selection::null_selection());
-    const pointer_type f = new_pointer(selection::null_selection());
-    const pointer_type t = new_pointer(selection::null_selection());
-
-    const pointer_type l = (e & eof) + "L";
-    replace_element(t, ((f & times & t) + "F * T") / f + "T");
-    replace_element(f, ((left_paren & e & right_paren) + "( E )") / int_ + "F");
-    replace_element(e, ((t & plus & e) + "T + E") / t + "E");
-
-    return {eof, int_, left_paren, right_paren, times, plus, e, f, t, l};
+    grammar_type grammar;
+    for (const build_step_type& step : build_steps()) step.take(grammar);
+    return grammar;
 }
 
 void write_listing(const grammar_type& grammar) {

@@ -13,30 +13,54 @@
 
 namespace raw_form::run {
 
+using namespace std::string_view_literals;
+using selection::operator/;
+using selection::operator||;
+using sequence::operator&;
+
+namespace {
+
+void make_terminals(grammar_type& g) {
+    g.eof = +"EOF"sv;
+    g.int_ = +"integer"sv;
+    g.left_paren = +"("sv;
+    g.right_paren = +")"sv;
+    g.times = +"*"sv;
+    g.plus = +"+"sv;
+}
+
+// Empty, so that the rules can refer to them before any is composed.
+void make_rule_symbols(grammar_type& g) {
+    g.e = allocate<selection::token_type>();
+    g.f = allocate<selection::token_type>();
+    g.t = allocate<selection::token_type>();
+    g.l = allocate<sequence::token_type>();
+}
+
+// Each composes its rule and assigns it into the rule's symbol, which keeps
+// its identity: the chains that already hold the symbol show the rule.
+void tie_l(grammar_type& g) { assign(g.l, copy((g.e & g.eof) + "L")); }
+void tie_t(grammar_type& g) { assign(g.t, copy(((g.f & g.times & g.t) + "F * T") / g.f + "T")); }
+void tie_f(grammar_type& g) { assign(g.f, copy(((g.left_paren & g.e & g.right_paren) + "( E )") / g.int_ + "F")); }
+void tie_e(grammar_type& g) { assign(g.e, copy((((g.t & g.plus & g.e) + "T + E") or g.t) + "E")); }
+
+constexpr build_step_type steps[] = {
+    {"the terminals", make_terminals},
+    {"the rule symbols, empty", make_rule_symbols},
+    {"rule L tied", tie_l},
+    {"rule T tied", tie_t},
+    {"rule F tied", tie_f},
+    {"rule E tied", tie_e},
+};
+
+}  // namespace
+
+std::span<const build_step_type> build_steps() noexcept { return steps; }
+
 grammar_type build_grammar() {
-    using namespace std::string_view_literals;
-    using selection::operator/;
-    using selection::operator||;
-    using sequence::operator&;
-
-    const token_access_type eof = +"EOF"sv;
-    const token_access_type int_ = +"integer"sv;
-    const token_access_type left_paren = +"("sv;
-    const token_access_type right_paren = +")"sv;
-    const token_access_type times = +"*"sv;
-    const token_access_type plus = +"+"sv;
-
-    const selection::token_access_type e = allocate<selection::token_type>();
-    const selection::token_access_type f = allocate<selection::token_type>();
-    const selection::token_access_type t = allocate<selection::token_type>();
-    const sequence::token_access_type l = allocate<sequence::token_type>();
-
-    assign(l, copy((e & eof) + "L"));
-    assign(t, copy(((f & times & t) + "F * T") / f + "T"));
-    assign(f, copy(((left_paren & e & right_paren) + "( E )") / int_ + "F"));
-    assign(e, copy((((t & plus & e) + "T + E") or t) + "E"));
-
-    return {eof, int_, left_paren, right_paren, times, plus, e, f, t, l};
+    grammar_type grammar;
+    for (const build_step_type& step : build_steps()) step.take(grammar);
+    return grammar;
 }
 
 void write_listing(const grammar_type& grammar) {

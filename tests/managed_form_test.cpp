@@ -462,6 +462,22 @@ TEST_F(managed, build_grammar_ties_every_rule_to_the_right_entries) {
     }
 }
 
+// forms_graph draws the build after each of its steps: taken in turn, they
+// build the whole grammar, and each has a name of its own.
+TEST_F(managed, its_steps_taken_in_turn_build_the_whole_grammar) {
+    managed_form::run::grammar_type g;
+    std::vector<std::string_view> names;
+    for (const managed_form::run::build_step_type& step : managed_form::run::build_steps()) {
+        step.take(g);
+        EXPECT_FALSE(step.name.empty());
+        EXPECT_EQ(std::ranges::count(names, step.name), 0) << "two steps are named " << step.name;
+        names.push_back(step.name);
+    }
+    const std::vector<std::string> faults =
+        test_support::structure_faults(test_support::read_listing(), g.l, test_support::managed_view());
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
 // What the store holds once the program has written the four-rule grammar's
 // listing, entry by entry.
 struct entry_case {

@@ -388,6 +388,22 @@ TEST(raw_program, build_grammar_ties_every_rule_to_the_right_symbols) {
         << listed.terminals() << " terminals";
 }
 
+// forms_graph draws the build after each of its steps: taken in turn, they
+// build the whole grammar, and each has a name of its own.
+TEST(raw_program, its_steps_taken_in_turn_build_the_whole_grammar) {
+    raw_form::run::grammar_type g;
+    std::vector<std::string_view> names;
+    for (const raw_form::run::build_step_type& step : raw_form::run::build_steps()) {
+        step.take(g);
+        EXPECT_FALSE(step.name.empty());
+        EXPECT_EQ(std::ranges::count(names, step.name), 0) << "two steps are named " << step.name;
+        names.push_back(step.name);
+    }
+    const std::vector<std::string> faults =
+        test_support::structure_faults(test_support::read_listing(), token_access_type(g.l), test_support::raw_view());
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
 // A symbol's kind, name and members (by identity), as the table below gives
 // them; each member printed by name and by which symbol it is.
 struct shape_type {

@@ -6,12 +6,19 @@
 //   forms_graph managed    every entry of managed_form's store, with the
 //                          handles inside each composite, and each
 //                          placeholder beside the entry copied into it
+//   forms_graph raw|managed steps
+//                          the names of the steps build_grammar() takes
+//   forms_graph raw|managed step k
+//                          the structure after the first k steps: every
+//                          field of grammar_type and what it reaches
 //
 // The grammar is built by the programs' own build_grammar(); the tool only
 // reads what it built, walking from the start rule (raw) or through the
 // whole store (managed), so a rule or terminal added to the grammar is drawn
 // as it is. Each picture has a legend of its node shapes and edge styles.
 // The output names no address, so it is the same from run to run.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -294,9 +301,312 @@ void draw() {
 
 }  // namespace managed
 
+// The pictures of the build, one after each step of build_grammar(), each
+// drawn from what the program then holds: every field of grammar_type and
+// what it reaches. What the step made or changed is filled.
+
+// The steps' pictures share this legend line.
+constexpr std::string_view changed_meaning = "made or changed\nby this step";
+
+// A step's picture as a whole graph: its title names the step.
+std::string step_graph(std::string_view name, std::string_view form, std::size_t step, std::size_t steps,
+                       std::string_view step_name, std::span<const legend_line_type> legend_lines,
+                       const std::string& body) {
+    const std::string title = std::string(form) + ", step " + std::to_string(step) + " of " + std::to_string(steps) +
+                              ": " + std::string(step_name);
+    return graph_head(name, quoted(title)) + legend(legend_lines) + body + "}\n";
+}
+
+// A root of a step's picture: the field `field` of grammar_type, pointing at
+// `target`.
+std::string field_lines(std::string_view field, const std::string& target) {
+    const std::string root = "grammar_" + std::string(field);
+    return "  " + root + " [shape=plaintext, label=" + quoted("grammar." + std::string(field)) + "];\n  " + root +
+           " -> " + target + ";\n";
+}
+
+namespace raw_steps {
+
+using raw_form::token_access_type;
+namespace lists = raw_form::lists;
+
+constexpr legend_line_type legend_lines[] = {
+    {false, R"(shape=plaintext, fontname="monospace", label="grammar.e")", "a field of the grammar\nbeing built"},
+    {false, R"(shape=box, fontname="monospace", label="n: kind\nname")",
+     "a symbol in the free store,\nnumbered as first drawn: the same\nnumber in every step, the same symbol"},
+    {false, R"(shape=box, style=filled, fillcolor=lightyellow, fontname="monospace", label="n: kind\nname")",
+     changed_meaning},
+    {false, R"(shape=note, fontname="monospace", label="name")", "a name text; symbols with\none name share it"},
+    {false, R"(shape=circle, label="", width=0.15)", "a node of a chain"},
+    {true, R"(label="first, next")", "a symbol's chain: its first node,\nthen each next one"},
+    {true, R"(color=blue, label="item")", "the member symbol\na chain node refers to"},
+    {true, R"(style=dotted, label="name")", "a symbol's reference\nto its name text"},
+};
+
+struct field_type {
+    std::string_view name;
+    token_access_type symbol;
+};
+
+std::vector<field_type> fields_of(const raw_form::run::grammar_type& g) {
+    return {{"eof", g.eof},
+            {"int_", g.int_},
+            {"left_paren", g.left_paren},
+            {"right_paren", g.right_paren},
+            {"times", g.times},
+            {"plus", g.plus},
+            {"e", g.e},
+            {"f", g.f},
+            {"t", g.t},
+            {"l", g.l}};
+}
+
+// What the pictures of one build share: each symbol, name text and chain
+// node by the number it was first drawn with, and each symbol as the
+// previous picture showed it.
+struct numbering_type {
+    std::vector<token_access_type> symbols;
+    std::vector<const char*> texts;  // by where their characters are
+    std::vector<lists::cursor_type> nodes;
+    std::vector<std::string> shown;  // by symbol number: its kind, name text and chain
+};
+
+// The symbols, texts and nodes the fields of `g` reach.
+std::string picture_body(const raw_form::run::grammar_type& g, numbering_type& seen) {
+    std::string body;
+    std::vector<std::size_t> reached;  // symbol numbers, in the order drawn
+    const auto reach = [&](token_access_type symbol) {
+        const std::size_t s = number_of(seen.symbols, symbol);
+        if (std::ranges::find(reached, s) == reached.end()) reached.push_back(s);
+        return "s" + std::to_string(s);
+    };
+    for (const field_type& field : fields_of(g)) {
+        if (!field.symbol.is_null()) body += field_lines(field.name, reach(field.symbol));
+    }
+    std::vector<std::size_t> texts_drawn;
+    std::vector<std::size_t> nodes_drawn;
+    // The list of reached symbols grows as the walk goes: no range-for.
+    // NOLINTNEXTLINE(modernize-loop-convert)
+    for (std::size_t r = 0; r < reached.size(); ++r) {
+        const std::size_t s = reached[r];
+        const std::string from_symbol = "s" + std::to_string(s);
+        const raw_form::token_type& symbol = *seen.symbols[s];
+        std::string kind;
+        const std::optional<lists::list_type> chain = raw::chain_of(symbol, kind);
+        std::string shown = kind + "\n" + symbol.name();
+        std::string lines;
+        if (const raw_form::text_access_type text = symbol.name_text(); !text.is_null()) {
+            const std::size_t t = number_of(seen.texts, (*text).data());
+            const std::string note = "x" + std::to_string(t);
+            if (std::ranges::find(texts_drawn, t) == texts_drawn.end()) {
+                texts_drawn.push_back(t);
+                append(lines, "  ", note, " [shape=note, label=", quoted(*text), "];\n");
+            }
+            append(lines, "  ", from_symbol, " -> ", note, " [style=dotted, label=\"name\"];\n");
+            append(shown, " ", note);
+        }
+        std::string from = from_symbol;
+        std::string label = "first";
+        for (lists::cursor_type cursor = chain ? lists::first(*chain) : lists::cursor_type{}; !lists::is_null(cursor);
+             cursor = lists::next(cursor)) {
+            const std::size_t n = number_of(seen.nodes, cursor);
+            const std::string node = "n" + std::to_string(n);
+            append(lines, "  ", from, " -> ", node, " [label=", quoted(label), "];\n");
+            append(shown, " ", node);
+            if (std::ranges::find(nodes_drawn, n) != nodes_drawn.end()) break;  // a chain drawn already
+            nodes_drawn.push_back(n);
+            append(lines, "  ", node, " [shape=circle, label=\"\", width=0.15];\n");
+            append(lines, "  ", node, " -> ", reach(lists::item(cursor)), " [color=blue, label=\"item\"];\n");
+            from = node;
+            label = "next";
+        }
+        if (seen.shown.size() <= s) seen.shown.resize(s + 1);
+        const bool changed = seen.shown[s] != shown;
+        seen.shown[s] = shown;
+        append(body, "  ", from_symbol, " [shape=box, ", changed ? "style=filled, fillcolor=lightyellow, " : "",
+               "label=", quoted(std::to_string(s + 1) + ": " + kind + "\n" + symbol.name()), "];\n", lines);
+    }
+    return body;
+}
+
+// The picture after the step numbered `wanted`, counted from 1.
+std::string draw_step(std::size_t wanted) {
+    const std::span<const raw_form::run::build_step_type> steps = raw_form::run::build_steps();
+    raw_form::run::grammar_type g;
+    numbering_type seen;
+    std::string body;
+    for (std::size_t step = 0; step < wanted; ++step) {
+        steps[step].take(g);
+        body = picture_body(g, seen);  // each picture numbers what it shows first as the ones before did
+    }
+    return step_graph("raw_form", "raw_form", wanted, steps.size(), steps[wanted - 1].name, legend_lines, body);
+}
+
+}  // namespace raw_steps
+
+namespace managed_steps {
+
+namespace pointers = managed_form::pointers;
+using managed::entry_view_type;
+using pointers::pointer_type;
+
+constexpr legend_line_type legend_lines[] = {
+    {false, R"(shape=plaintext, fontname="monospace", label="grammar.e")", "a field of the grammar\nbeing built"},
+    {false, R"(shape=box, fontname="monospace", label="n: kind name\nimage")",
+     "the store's entry n, in the order\nentries were appended, and its symbol"},
+    {false, R"(shape=box, style=dashed, fontname="monospace", label="n: placeholder")",
+     "an entry stored before its rule was built:\nempty, a copy of null_selection,\nuntil a rule is copied into it"},
+    {false, R"(shape=box, style=filled, fillcolor=lightyellow, fontname="monospace", label="n: kind name")",
+     changed_meaning},
+    {true, R"(color=blue, fontcolor=blue, taillabel="m")", "a handle inside a composite,\nto its m-th member's entry"},
+    {true, R"(style=dashed, label="copied into")", "the finished rule's entry\nwas copied into the placeholder"},
+};
+
+struct field_type {
+    std::string_view name;
+    pointer_type handle;
+};
+
+std::vector<field_type> fields_of(const managed_form::run::grammar_type& g) {
+    return {{"eof", g.eof},
+            {"int_", g.int_},
+            {"left_paren", g.left_paren},
+            {"right_paren", g.right_paren},
+            {"times", g.times},
+            {"plus", g.plus},
+            {"e", g.e},
+            {"f", g.f},
+            {"t", g.t},
+            {"l", g.l}};
+}
+
+bool holds_the_same(const entry_view_type& a, const entry_view_type& b) {
+    return a.kind == b.kind && a.name == b.name && a.members == b.members;
+}
+
+// What the pictures of one build share: each entry as the previous picture
+// showed it, and the entry last copied into each, as seen when it changed.
+struct history_type {
+    std::vector<entry_view_type> views;
+    std::vector<std::optional<std::size_t>> copied_from;
+};
+
+// Notes what this step copied into an entry stored before it: an entry that
+// changed holds a copy of the entry the step stored with the same contents.
+void note_copies(history_type& past, const std::vector<entry_view_type>& views) {
+    const std::size_t before = past.views.size();
+    past.copied_from.resize(views.size());
+    for (std::size_t i = 0; i < before; ++i) {
+        if (holds_the_same(past.views[i], views[i])) continue;
+        for (std::size_t j = before; j < views.size(); ++j) {
+            if (holds_the_same(views[j], views[i])) past.copied_from[i] = j;
+        }
+    }
+}
+
+// An entry's box: its number, kind, name and image, dashed for a
+// placeholder and filled when this step made or changed it.
+std::string entry_box(const std::string& node, std::size_t i, const entry_view_type& view, bool placeholder,
+                      bool changed) {
+    std::string label = std::to_string(i + 1) + ": " + view.kind + " " + view.name;
+    if (!view.image.empty() && view.kind != "terminal") label += "\n" + view.image;
+    if (placeholder) label += "\nplaceholder";
+    std::string style;
+    if (placeholder && changed) style = "style=\"dashed,filled\", fillcolor=lightyellow, ";
+    if (placeholder && !changed) style = "style=dashed, ";
+    if (!placeholder && changed) style = "style=filled, fillcolor=lightyellow, ";
+    return node + " [shape=box, " + style + "label=" + quoted(label) + "]";
+}
+
+// The store's entries and the fields' handles into it.
+std::string picture_body(const managed_form::run::grammar_type& g, history_type& past) {
+    std::vector<pointer_type> entries = pointers::inspection::entries();
+    const entry_view_type empty = managed::view_of(managed_form::selection::null_selection());
+    std::vector<entry_view_type> views;
+    views.reserve(entries.size());
+    // cppcheck-suppress useStlAlgorithm ; a plain loop says it more simply
+    for (const pointer_type entry : entries) views.push_back(managed::view_of(pointers::constant_reference(entry)));
+    note_copies(past, views);
+    const auto node = [](std::size_t i) { return std::string(1, 'e').append(std::to_string(i + 1)); };
+
+    std::string body;
+    for (const field_type& field : fields_of(g)) {
+        if (field.handle != pointer_type{}) body += field_lines(field.name, node(number_of(entries, field.handle)));
+    }
+    std::string store = "  subgraph cluster_store {\n    label=" +
+                        quoted(std::to_string(views.size()) + " entries, numbered in the order they were appended") +
+                        ";\n";
+    std::string edges;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const entry_view_type& view = views[i];
+        const bool changed = i >= past.views.size() || !holds_the_same(past.views[i], view);
+        const std::optional<std::size_t> copy = past.copied_from[i];
+        const std::string box = entry_box(node(i), i, view, copy || holds_the_same(view, empty), changed);
+        if (copy) {
+            // A cluster of the pair keeps the two side by side.
+            append(store, "    subgraph cluster_copy", std::to_string(i + 1),
+                   " {\n      label=\"\";\n      color=gray;\n", "      { rank=same; ", box, "; ", node(*copy),
+                   "; }\n    }\n");
+            append(edges, "  ", node(*copy), " -> ", node(i), " [style=dashed, label=\"copied into\"];\n");
+        } else {
+            append(store, "    ", box, ";\n");
+        }
+        for (std::size_t m = 0; m < view.members.size(); ++m) {
+            append(edges, "  ", node(i), " -> ", node(number_of(entries, view.members[m])),
+                   " [color=blue, fontcolor=blue, taillabel=", quoted(std::to_string(m + 1)), "];\n");
+        }
+    }
+    past.views = views;
+    return body + store + "  }\n" + edges;
+}
+
+// The picture after the step numbered `wanted`, counted from 1.
+std::string draw_step(std::size_t wanted) {
+    const runtime::started_units_type units(managed_form::run::units());
+    const std::span<const managed_form::run::build_step_type> steps = managed_form::run::build_steps();
+    managed_form::run::grammar_type g;
+    history_type past;
+    std::string body;
+    for (std::size_t step = 0; step < wanted; ++step) {
+        steps[step].take(g);
+        body = picture_body(g, past);
+    }
+    return step_graph("managed_form", "managed_form", wanted, steps.size(), steps[wanted - 1].name, legend_lines, body);
+}
+
+}  // namespace managed_steps
+
+template <class Step>
+std::vector<std::string_view> names_of(std::span<const Step> steps) {
+    std::vector<std::string_view> names(steps.size());
+    std::ranges::transform(steps, names.begin(), &Step::name);
+    return names;
+}
+
+// forms_graph raw|managed steps: the names of build_grammar()'s steps, one a
+// line; forms_graph raw|managed step k: the picture after its k-th step.
+int draw_steps(std::string_view form, std::string_view what, std::string_view number) {
+    std::vector<std::string_view> names;
+    if (form == "raw") names = names_of(raw_form::run::build_steps());
+    if (form == "managed") names = names_of(managed_form::run::build_steps());
+    std::size_t step = 0;
+    const char* const end = number.data() + number.size();
+    const bool numbered = std::from_chars(number.data(), end, step).ptr == end && step >= 1 && step <= names.size();
+    if (what == "steps" && number.empty() && !names.empty()) {
+        for (const std::string_view name : names) std::fputs((std::string(name) + "\n").c_str(), stdout);
+    } else if (what == "step" && numbered) {
+        std::fputs((form == "raw" ? raw_steps::draw_step(step) : managed_steps::draw_step(step)).c_str(), stdout);
+    } else {
+        std::fputs("usage: forms_graph raw|managed [steps | step k]\n", stderr);
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 || argc == 4) return draw_steps(argv[1], argv[2], argc == 4 ? argv[3] : "");
     const std::string_view form = argc == 2 ? argv[1] : "";
     if (form == "raw") {
         raw::draw();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "managed_form/managed_form-pointers.hpp"
 #include "runtime/program.hpp"
@@ -16,9 +17,21 @@ struct grammar_type {
     pointers::pointer_type e, f, t, l;
 };
 
-// Stores the terminals and a placeholder for each rule needed early,
-// composes and stores the rules, and copies each finished rule into its
-// placeholder. The store must be started and empty.
+// One step of building the grammar: what it stores, and the function that
+// stores it for the grammar being built, from the steps before it.
+struct build_step_type {
+    std::string_view name;
+    void (*take)(grammar_type& grammar);
+};
+
+// The steps of build_grammar(), in its order: the terminals, the
+// placeholders, then each rule stored and copied into its placeholder.
+std::span<const build_step_type> build_steps() noexcept;
+
+// Takes each of build_steps() in turn on an empty grammar_type: stores the
+// terminals and a placeholder for each rule needed early, composes and
+// stores the rules, and copies each finished rule into its placeholder. The
+// store must be started and empty.
 grammar_type build_grammar();
 
 // Writes the grammar's listing to standard output: a heading, then a line

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "raw_form/raw_form-selection.hpp"
 #include "raw_form/raw_form-sequence.hpp"
@@ -19,8 +20,20 @@ struct grammar_type {
     sequence::token_access_type l;
 };
 
-// Makes the terminals and the empty rule symbols, composes the rules and
-// fills each rule symbol in place with its rule.
+// One step of building the grammar: what it makes, and the function that
+// makes it in the grammar being built, from the steps before it.
+struct build_step_type {
+    std::string_view name;
+    void (*take)(grammar_type& grammar);
+};
+
+// The steps of build_grammar(), in its order: the terminals, the empty rule
+// symbols, then each rule composed and assigned into its symbol.
+std::span<const build_step_type> build_steps() noexcept;
+
+// Takes each of build_steps() in turn on an empty grammar_type: makes the
+// terminals and the empty rule symbols, composes the rules and fills each
+// rule symbol in place with its rule.
 grammar_type build_grammar();
 
 // Writes the grammar's listing to standard output: a heading, then a line
