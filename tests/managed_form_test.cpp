@@ -175,6 +175,94 @@ TEST_F(managed, lists_hold_handles_by_value) {
                                                     "Position cursor has no element");
 }
 
+// The handles a walk of `members` from its first position yields.
+std::vector<pointer_type> walked(const lists::list& members) {
+    std::vector<pointer_type> handles;
+    for (auto position = lists::first(members); lists::has_element(position); position = lists::next(position)) {
+        handles.push_back(lists::element(position));
+    }
+    return handles;
+}
+
+// Each change that may take a list's nodes away, and what a position made
+// before it meets: every use of it is refused, and no node is read.
+struct list_change_case {
+    const char* change;
+    std::function<void(sequence::token_type& holder, pointer_type member)> apply;
+};
+
+const list_change_case stale_changes[] = {
+    {"the composite moved from",
+     [](sequence::token_type& holder, pointer_type) { const sequence::token_type moved = std::move(holder); }},
+    {"the composite moved into the store, named",
+     [](sequence::token_type& holder, pointer_type) { (void)(std::move(holder) + "S"); }},
+    {"the composite assigned a copy",
+     [](sequence::token_type& holder, pointer_type member) {
+         const sequence::token_type other = member & member;
+         holder = other;
+     }},
+    {"the composite assigned a value moved in",
+     [](sequence::token_type& holder, pointer_type member) { holder = member & member & member; }},
+};
+
+TEST_F(managed, a_position_whose_list_changed_is_refused) {
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+    for (const list_change_case& c : stale_changes) {
+        SCOPED_TRACE(c.change);
+        sequence::token_type holder = a & b;
+        const lists::position_type at_first = lists::first(holder.list());
+        const lists::position_type past_last = lists::next(lists::next(at_first));
+        c.apply(holder, b);
+        for (const lists::position_type position : {at_first, past_last}) {
+            expect_failure<lists::stale_position_error_type>([&] { (void)lists::has_element(position); },
+                                                             "position of a list changed since it was made");
+            expect_failure<lists::stale_position_error_type>([&] { (void)lists::element(position); },
+                                                             "position of a list changed since it was made");
+            expect_failure<lists::stale_position_error_type>([&] { (void)lists::next(position); },
+                                                             "position of a list changed since it was made");
+        }
+        // A position made now walks what the list holds now.
+        (void)walked(holder.list());
+    }
+}
+
+TEST_F(managed, a_position_into_a_cleared_or_reassigned_list_is_refused) {
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+    const std::function<void(lists::list&)> changes[] = {
+        [](lists::list& l) { l.clear(); },
+        [&](lists::list& l) { l = lists::list{b}; },
+        [&](lists::list& l) {
+            lists::list other{b, a};
+            l = other;
+        },
+        [](lists::list& l) { const lists::list moved = std::move(l); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        lists::list members{a, b};
+        const lists::position_type position = lists::first(members);
+        changes[i](members);
+        expect_failure<lists::stale_position_error_type>([&] { (void)lists::has_element(position); },
+                                                         "position of a list changed since it was made");
+        EXPECT_EQ(walked(members).size(), members.size());
+    }
+}
+
+TEST_F(managed, appending_keeps_every_position) {
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv), c = new_pointer(+"c"sv);
+    lists::list members{a};
+    const lists::position_type at_first = lists::first(members);
+    const lists::position_type past_last = lists::next(at_first);
+    lists::append(members, b);
+    sequence::token_type holder = a & b;
+    const lists::position_type in_holder = lists::first(holder.list());
+    holder.append(c);
+    EXPECT_EQ(lists::element(at_first), a);
+    EXPECT_EQ(lists::element(lists::next(at_first)), b);
+    EXPECT_FALSE(lists::has_element(past_last));  // past the last it stays
+    EXPECT_EQ(lists::element(lists::next(lists::next(in_holder))), c);
+}
+
 TEST_F(managed, composites_render_member_names_as_stored_now) {
     const pointer_type eof = new_pointer(+"EOF"sv), t = new_pointer(+"T"sv), empty_named = new_pointer(+""sv);
     const pointer_type t_plus_e = ((t & t) + "T + E");
