@@ -263,6 +263,40 @@ TEST_F(managed, appending_keeps_every_position) {
     EXPECT_EQ(lists::element(lists::next(lists::next(in_holder))), c);
 }
 
+// What kind() and members() read through a handle, for each kind there is.
+TEST_F(managed, kind_and_members_are_read_through_a_handle) {
+    using managed_form::kind_type;
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+    const pointer_type choice = (a / b) + "C";
+    const pointer_type chain = (a & b & choice) + "S";
+    const pointer_type placeholder = new_pointer(selection::null_selection());
+    const struct {
+        pointer_type handle;
+        kind_type kind;
+        lists::list members;
+    } cases[] = {
+        {a, kind_type::terminal, {}},
+        {choice, kind_type::selection, {a, b}},
+        {chain, kind_type::sequence, {a, b, choice}},
+        {placeholder, kind_type::selection, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(image_at(c.handle));
+        EXPECT_EQ(pointers::kind(c.handle), c.kind);
+        EXPECT_EQ(pointers::members(c.handle), c.members);
+    }
+    // The members are a value of the caller's: replacing the entry, which
+    // frees the symbol they were read from, leaves them as they were.
+    const lists::list members = pointers::members(chain);
+    replace_element(chain, a);
+    EXPECT_EQ(walked(members), (std::vector{a, b, choice}));
+    EXPECT_EQ(pointers::kind(chain), kind_type::terminal);
+    EXPECT_EQ(pointers::members(chain), lists::list());
+    expect_failure<pointers::no_element_error_type>([] { (void)pointers::kind({}); }, "Position cursor has no element");
+    expect_failure<pointers::no_element_error_type>([] { (void)pointers::members({}); },
+                                                    "Position cursor has no element");
+}
+
 TEST_F(managed, composites_render_member_names_as_stored_now) {
     const pointer_type eof = new_pointer(+"EOF"sv), t = new_pointer(+"T"sv), empty_named = new_pointer(+""sv);
     const pointer_type t_plus_e = ((t & t) + "T + E");

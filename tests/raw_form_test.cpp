@@ -253,6 +253,35 @@ TEST(raw_operators, extending_a_sequence_value_extends_its_own_walk) {
     EXPECT_EQ(s2.image(), "a a x");
 }
 
+TEST(raw_composite, kind_and_members_are_read_through_the_root_kind) {
+    using raw_form::kind_type;
+    const token_access_type a = +"a"sv, b = +"b"sv;
+    const selection::token_access_type choice = (a / b) + "C";
+    const sequence::token_access_type chain = (a & b & choice) + "S";
+    const sequence::token_type value = a & choice;
+    const struct {
+        const raw_form::token_type& symbol;
+        kind_type kind;
+        std::vector<token_access_type> members;
+    } cases[] = {
+        {*a, kind_type::terminal, {}},
+        {*choice, kind_type::selection, {a, b}},
+        {*chain, kind_type::sequence, {a, b, choice}},
+        {value, kind_type::sequence, {a, choice}},
+        {*raw_form::allocate<selection::token_type>(), kind_type::selection, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol.name());
+        EXPECT_EQ(raw_form::kind(c.symbol), c.kind);
+        EXPECT_EQ(test_support::walk(lists::members(c.symbol)), c.members);
+    }
+    // The header shares the composite's nodes: a member appended after the
+    // composite's last node is walked from it too.
+    const lists::list_type members = lists::members(*chain);
+    EXPECT_EQ((*chain & a).image(), "a b C a");
+    EXPECT_EQ(test_support::walk(members), (std::vector<token_access_type>{a, b, choice, a}));
+}
+
 TEST(raw_assign, keeps_identity_and_shares_name_and_chain) {
     const selection::token_access_type rule = raw_form::allocate<selection::token_type>();
     const token_access_type x = +"x"sv;

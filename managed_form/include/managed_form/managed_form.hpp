@@ -19,6 +19,9 @@
 
 namespace managed_form {
 
+// What a symbol is: a terminal (the root kind), a selection or a sequence.
+enum class kind_type { terminal, selection, sequence };
+
 class token_type;
 
 // A kind derived from the root kind, not the root kind itself.

@@ -173,4 +173,11 @@ private:
 // A new terminal named by a copy of `name`; the empty text is a name too.
 token_access_type operator+(std::string_view name);
 
+// What a symbol is: a terminal (the root kind), a selection or a sequence.
+enum class kind_type { terminal, selection, sequence };
+
+// The kind of `token`, a symbol of the free store or a composite value;
+// lists::members() gives a composite's members.
+kind_type kind(const token_type& token) noexcept;
+
 }  // namespace raw_form
