@@ -21,6 +21,11 @@ set(cases
   "RAW_ROOT_ASSIGNED|protected|deleted"
   "RAW_REFERENCE_TO_A_VALUE|conversion")
 
+# A composite base made as a symbol.
+list(APPEND cases
+  "MANAGED_COMPOSITE_BASE_MADE|protected"
+  "RAW_COMPOSITE_BASE_ALLOCATED|protected")
+
 string(REPLACE "|" ";" flags "${FLAGS}")
 string(REPLACE "|" ";" include "${INCLUDE}")
 list(TRANSFORM include PREPEND -I)

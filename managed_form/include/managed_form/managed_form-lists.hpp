@@ -146,7 +146,8 @@ std::string join_names(const list& members, std::string_view separator);
 
 // What the two composite kinds share: a symbol holding a list of member
 // handles, rendered as their names joined by Kind::separator. Kind derives
-// from composite_type<Kind> and names its separator.
+// from composite_type<Kind> and names its separator. The base is no symbol
+// of its own: only a kind derived from it can make or destroy one.
 //
 // Moving a composite hands its list's nodes over: it allocates nothing and
 // cannot fail, as the standard libraries this builds with promise (checked
@@ -154,13 +155,6 @@ std::string join_names(const list& members, std::string_view separator);
 template <class Kind>
 class composite_type : public token_type {
 public:
-    composite_type() = default;  // no name, no members
-    composite_type(const composite_type&) = default;
-    composite_type(composite_type&&) noexcept = default;
-    composite_type& operator=(const composite_type&) = default;
-    composite_type& operator=(composite_type&&) noexcept = default;
-    ~composite_type() override = default;
-
     std::string image() const override { return join_names(list_, Kind::separator); }
     // Kind is final: its copies, made as Kind, are whole.
     std::unique_ptr<token_type> clone() const& override {
@@ -198,6 +192,15 @@ public:
     }
 
 protected:
+    // Made, copied and destroyed only as part of its own final kind: a
+    // composite_type is never a symbol of its own.
+    composite_type() = default;  // no name, no members
+    composite_type(const composite_type&) = default;
+    composite_type(composite_type&&) noexcept = default;
+    composite_type& operator=(const composite_type&) = default;
+    composite_type& operator=(composite_type&&) noexcept = default;
+    ~composite_type() override = default;
+
     // By value: the caller's name and members are moved in.
     // cppcheck-suppress passedByValue
     composite_type(std::string name, lists::list members) noexcept

@@ -83,20 +83,21 @@ private:
 
 // What the two composite kinds share: a symbol holding a chain of members,
 // rendered as their names joined by Kind::separator. Kind derives from
-// composite_type<Kind> and names its separator.
+// composite_type<Kind> and names its separator. The base is no symbol of its
+// own: only a kind derived from it makes one, as a part of itself, as
+// clone() and assign_contents() take it for a Kind.
 template <class Kind>
 class composite_type : public token_type {
 public:
-    composite_type() noexcept = default;  // no name, no members
-    composite_type(text_access_type name, list_type list) noexcept : token_type(name), list_(list) {}
-
     std::string image() const override { return join_names(list_, Kind::separator); }
     token_access_type clone() const override { return allocate<Kind>(static_cast<const Kind&>(*this)); }
 
     list_type list() const noexcept { return list_; }
 
 protected:
-    // A base: destroyed only as part of its own final kind.
+    // Made, copied and destroyed only as part of its own final kind.
+    composite_type() noexcept = default;  // no name, no members
+    composite_type(text_access_type name, list_type list) noexcept : token_type(name), list_(list) {}
     ~composite_type() = default;
     composite_type(const composite_type&) = default;
     composite_type& operator=(const composite_type&) = default;

@@ -19,7 +19,9 @@ namespace raw_form::sequence {
 class token_type final : public lists::composite_type<token_type> {
 public:
     static constexpr std::string_view separator = " ";
-    using composite_type::composite_type;
+
+    token_type() noexcept = default;  // no name, no members
+    token_type(text_access_type name, lists::list_type list) noexcept : composite_type(name, list) {}
 };
 
 using token_access_type = access_type<token_type>;
