@@ -402,6 +402,21 @@ TEST(raw_free_store, refuses_what_cannot_be_had_and_stays_usable) {
     raw_form::testing::release_free_store();
 }
 
+TEST(raw_free_store, refuses_an_alignment_that_is_not_a_power_of_two) {
+    raw_form::testing::release_free_store();
+    for (const std::size_t alignment : {0U, 3U, 6U, 12U, 24U, 100U, 4097U}) {
+        for (const std::size_t size : {1U, 16U, 100000U}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes aligned to " + std::to_string(alignment));
+            const std::int64_t before = allocations::live();
+            expect_failure<raw_form::alignment_error_type>(
+                [&] { (void)raw_form::free_store_type::allocate(size, alignment); }, "alignment not a power of two");
+            EXPECT_EQ(allocations::live(), before);  // nothing taken from the heap
+        }
+    }
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(raw_form::free_store_type::allocate(8, 8)) % 8, 0U);
+    raw_form::testing::release_free_store();
+}
+
 TEST(raw_program, build_grammar_ties_every_rule_to_the_right_symbols) {
     const test_support::listed_grammar_type listed = test_support::read_listing();
     const raw_form::run::grammar_type g = raw_form::run::build_grammar();
