@@ -402,6 +402,46 @@ TEST(raw_free_store, refuses_what_cannot_be_had_and_stays_usable) {
     raw_form::testing::release_free_store();
 }
 
+TEST(raw_free_store, after_an_object_larger_than_planned_doubles_the_chunk_taken) {
+    raw_form::testing::release_free_store();
+    const std::int64_t before = allocations::live();
+    (void)raw_form::free_store_type::allocate(40000, 8);  // more than the first chunk planned
+    ASSERT_EQ(allocations::live(), before + 1);
+    const std::size_t taken = allocations::last_size();
+    ASSERT_GE(taken, 40000U);
+    while (allocations::live() == before + 1) (void)raw_form::free_store_type::allocate(64, 8);
+    EXPECT_EQ(allocations::last_size(), 2 * taken);
+    raw_form::testing::release_free_store();
+}
+
+TEST(raw_free_store, takes_one_block_for_a_large_object_with_a_large_alignment) {
+    for (const std::size_t alignment : {64U, 4096U, 65536U}) {
+        SCOPED_TRACE(alignment);
+        raw_form::testing::release_free_store();
+        const std::int64_t made = allocations::made();
+        void* const memory = raw_form::free_store_type::allocate(40000, alignment);
+        EXPECT_EQ(allocations::made(), made + 1);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % alignment, 0U);
+        std::memset(memory, 0x5a, 40000);
+    }
+    raw_form::testing::release_free_store();
+}
+
+TEST(raw_free_store, refuses_a_size_whose_padding_would_pass_the_address_space) {
+    constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
+    for (const std::size_t size : {most, most - 8, most - 14}) {
+        SCOPED_TRACE(size);
+        raw_form::testing::release_free_store();
+        (void)raw_form::free_store_type::allocate(1, 1);  // the bump pointer is now 1 past an alignment of 16
+        const std::int64_t before = allocations::live();
+        EXPECT_THROW((void)raw_form::free_store_type::allocate(size, 16), std::bad_alloc);
+        EXPECT_EQ(allocations::live(), before);
+        // Still usable, and aligned as asked.
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(raw_form::free_store_type::allocate(8, 16)) % 16, 0U);
+    }
+    raw_form::testing::release_free_store();
+}
+
 TEST(raw_free_store, refuses_an_alignment_that_is_not_a_power_of_two) {
     raw_form::testing::release_free_store();
     for (const std::size_t alignment : {0U, 3U, 6U, 12U, 24U, 100U, 4097U}) {
