@@ -138,6 +138,9 @@ void uses([[maybe_unused]] token_access_type a, [[maybe_unused]] token_access_ty
     assign(s, copy((a or b) + "R"));
     (void)kind(*s);
     (void)lists::members(*s);
+    // A composite of its own kind copies and assigns as a value.
+    selection::token_type value = *s;
+    *s = value;
 #endif
 }
 
