@@ -17,12 +17,10 @@ namespace managed_form::run {
 
 grammar_type build_grammar() {
     using namespace std::string_view_literals;
-    using namespace constructors;
+    using namespace managed_form::operators;
     using pointers::new_pointer;
     using pointers::pointer_type;
     using pointers::replace_element;
-    using selection::operator/;
-    using sequence::operator&;
 
     const pointer_type eof = new_pointer(+"EOF"sv);
     const pointer_type int_ = new_pointer(+"integer"sv);

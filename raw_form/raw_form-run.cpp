@@ -15,9 +15,7 @@ namespace raw_form::run {
 
 grammar_type build_grammar() {
     using namespace std::string_view_literals;
-    using selection::operator/;
-    using selection::operator||;
-    using sequence::operator&;
+    using namespace raw_form::operators;
 
     const token_access_type eof = +"EOF"sv;
     const token_access_type int_ = +"integer"sv;

@@ -93,23 +93,22 @@ void uses(token_access_type a, token_access_type b, [[maybe_unused]] token_acces
 
 }  // namespace raw_uses
 
-// Composite bases made as symbols.
+// Composite bases made as symbols. Each form's operators come in with its
+// one using-directive.
 namespace base_and_result_uses {
 
 namespace managed {
 
 using namespace managed_form;
-using namespace managed_form::constructors;
+using namespace managed_form::operators;
 using pointers::new_pointer;
 using pointers::pointer_type;
-using selection::operator/;
-using sequence::operator&;
 
 void uses([[maybe_unused]] pointer_type a, [[maybe_unused]] pointer_type b) {
 #if defined(MISUSE_MANAGED_COMPOSITE_BASE_MADE)
     const lists::composite_type<selection::token_type> base;
 #else
-    // The grammar's operators.
+    // The grammar's operators, all from the one directive.
     const pointer_type l = new_pointer(+"L"sv);
     const pointer_type rule = ((a & b & l) + "A B L") / a + "R";
     (void)pointers::kind(rule);
@@ -122,17 +121,14 @@ void uses([[maybe_unused]] pointer_type a, [[maybe_unused]] pointer_type b) {
 namespace raw {
 
 using namespace raw_form;
-using raw_form::operator+;
-using selection::operator/;
-using selection::operator||;
-using sequence::operator&;
+using namespace raw_form::operators;
 
 void uses([[maybe_unused]] token_access_type a, [[maybe_unused]] token_access_type b,
           [[maybe_unused]] selection::token_access_type s) {
 #if defined(MISUSE_RAW_COMPOSITE_BASE_ALLOCATED)
     (void)allocate<lists::composite_type<selection::token_type>>();
 #else
-    // The grammar's operators.
+    // The grammar's operators, all from the one directive.
     const token_access_type l = +"L"sv;
     assign(s, copy(((a & b & l) + "A B L") / a + "R"));
     assign(s, copy((a or b) + "R"));

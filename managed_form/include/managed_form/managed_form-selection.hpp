@@ -31,3 +31,7 @@ void start_up();
 void clean_up() noexcept;
 
 }  // namespace managed_form::selection
+
+namespace managed_form::operators {
+using selection::operator/;
+}  // namespace managed_form::operators

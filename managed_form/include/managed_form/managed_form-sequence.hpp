@@ -35,3 +35,7 @@ inline token_type operator&(token_type&& left, pointers::pointer_type right) {
 }
 
 }  // namespace managed_form::sequence
+
+namespace managed_form::operators {
+using sequence::operator&;
+}  // namespace managed_form::operators

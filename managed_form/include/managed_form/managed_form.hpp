@@ -34,6 +34,15 @@ namespace constructors {
 token_type operator+(std::string_view name);
 }  // namespace constructors
 
+// The form's operators, for a using-directive: `using namespace
+// managed_form::operators;` brings in those of the headers included (prefix
+// `+` here, `/` with managed_form-selection.hpp, `&` with
+// managed_form-sequence.hpp). Infix `+`, which names a composite, is found
+// through its operand and needs none.
+namespace operators {
+using constructors::operator+;
+}  // namespace operators
+
 // The root symbol kind; a terminal is a plain token_type.
 class token_type {
 public:

@@ -41,3 +41,8 @@ token_type operator/(const raw_form::token_type& left, raw_form::token_access_ty
 inline token_access_type copy(token_access_type token) noexcept { return token; }
 
 }  // namespace raw_form::selection
+
+namespace raw_form::operators {
+using selection::operator/;
+using selection::operator||;
+}  // namespace raw_form::operators

@@ -39,3 +39,7 @@ inline token_type operator&(const token_type& left, raw_form::token_access_type 
 inline token_access_type copy(token_access_type token) noexcept { return token; }
 
 }  // namespace raw_form::sequence
+
+namespace raw_form::operators {
+using sequence::operator&;
+}  // namespace raw_form::operators

@@ -180,4 +180,13 @@ enum class kind_type { terminal, selection, sequence };
 // lists::members() gives a composite's members.
 kind_type kind(const token_type& token) noexcept;
 
+// The form's operators, for a using-directive: `using namespace
+// raw_form::operators;` brings in those of the headers included (prefix `+`
+// here, `/` and `or` with raw_form-selection.hpp, `&` with
+// raw_form-sequence.hpp). Infix `+`, which names a composite value, is found
+// through its operand and needs none.
+namespace operators {
+using raw_form::operator+;
+}  // namespace operators
+
 }  // namespace raw_form
