@@ -115,7 +115,7 @@ TEST_F(managed, store_keeps_copies_behind_stable_handles) {
     EXPECT_EQ(image_at(first), "EOF");
     const pointer_type twin = new_pointer(+"EOF"sv);
     EXPECT_NE(first, twin);
-    for (int i = 0; i < 1000; ++i) new_pointer(+"filler"sv);
+    for (int i = 0; i < 1000; ++i) (void)new_pointer(+"filler"sv);
     EXPECT_EQ(image_at(first), "EOF");
     EXPECT_EQ(pointers::inspection::entries().size(), 1002U);
     EXPECT_EQ(pointers::inspection::entries().front(), first);
@@ -416,7 +416,7 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
     token_type terminal;
     {
         const runtime::started_units_type units(managed_form::run::units());
-        for (int i = 0; i < 20000; ++i) new_pointer(+"filler"sv);
+        for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler"sv);
         a = new_pointer(+"a"sv);
         b = new_pointer(+"b"sv);
         const pointer_type named = (a & b) + "S";
@@ -426,7 +426,7 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
     }
     {
         const runtime::started_units_type again(managed_form::run::units());
-        for (int i = 0; i < 20000; ++i) new_pointer(+"filler of the next store, too long to be kept in place"sv);
+        for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler of the next store, too long to be kept in place"sv);
         EXPECT_EQ(copy->name(), "S");
         EXPECT_EQ(dynamic_cast<const sequence::token_type&>(*copy).list(), (lists::list{a, b}));
         EXPECT_EQ(value.list(), (lists::list{a, b}));
@@ -455,7 +455,7 @@ TEST(managed_values, handles_of_a_released_store_are_refused_wherever_they_are_r
     sequence::token_type old_value;
     {
         const runtime::started_units_type units(managed_form::run::units());
-        for (int i = 0; i < 20000; ++i) new_pointer(+"filler"sv);
+        for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler"sv);
         old_terminal = new_pointer(+"a"sv);
         old_sequence = (old_terminal & old_terminal) + "S";
         old_value = old_terminal & old_terminal;
@@ -488,7 +488,7 @@ TEST(managed_values, handles_of_a_released_store_are_refused_wherever_they_are_r
     {
         SCOPED_TRACE("under the next start-up");
         const runtime::started_units_type again(managed_form::run::units());
-        for (int i = 0; i < 20000; ++i) new_pointer(+"filler of the next store"sv);
+        for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler of the next store"sv);
         const pointer_type fresh = new_pointer(+"fresh"sv);
         (void)((fresh & fresh) + "FF");
         const std::vector<std::string> before = store_contents();
@@ -537,7 +537,7 @@ private:
 
 TEST(managed_store, clean_up_destroys_every_symbol_once_from_first_to_last) {
     pointers::start_up();
-    for (int number = 1; number <= 4; ++number) new_pointer(probe_type(number));
+    for (int number = 1; number <= 4; ++number) (void)new_pointer(probe_type(number));
     destroyed.clear();
     pointers::clean_up();
     EXPECT_EQ(destroyed, (std::vector{1, 2, 3, 4}));

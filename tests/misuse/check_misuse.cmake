@@ -3,6 +3,10 @@
 # none, which must compile. The compiler's words differ: each case names
 # what g++ and clang both say.
 #
+# A case's name may be followed, blank-separated, by flags for its compile
+# alone (to make a warning an error), and by the word `clang` for a case
+# that only clang's warnings refuse: with another compiler it is skipped.
+#
 # With README, also that its table of misuses has a row for each case, in
 # their order, and no other.
 #
@@ -21,23 +25,45 @@ set(cases
   "RAW_ROOT_ASSIGNED|protected|deleted"
   "RAW_REFERENCE_TO_A_VALUE|conversion")
 
-# A composite base made as a symbol.
+# A composite base made as a symbol, a result dropped, and a view kept past
+# the temporary it views.
 list(APPEND cases
   "MANAGED_COMPOSITE_BASE_MADE|protected"
-  "RAW_COMPOSITE_BASE_ALLOCATED|protected")
+  "RAW_COMPOSITE_BASE_ALLOCATED|protected"
+  "MANAGED_COMPOSITION_DROPPED -Werror=unused-result|nodiscard"
+  "MANAGED_ELEMENT_DROPPED -Werror=unused-result|nodiscard"
+  "MANAGED_NEW_POINTER_DROPPED -Werror=unused-result|nodiscard"
+  "RAW_CHAIN_DROPPED -Werror=unused-result|nodiscard"
+  "RAW_NAMED_VALUE_DROPPED -Werror=unused-result|nodiscard"
+  "RAW_ALLOCATION_DROPPED -Werror=unused-result|nodiscard"
+  "MANAGED_LIST_OF_A_TEMPORARY_KEPT clang -Werror=dangling|will be destroyed"
+  "MANAGED_POSITION_OF_A_TEMPORARY_KEPT clang -Werror=dangling|will be destroyed")
 
 string(REPLACE "|" ";" flags "${FLAGS}")
 string(REPLACE "|" ";" include "${INCLUDE}")
 list(TRANSFORM include PREPEND -I)
 set(compile ${CXX} ${flags} -std=c++20 -fsyntax-only ${include} ${SOURCE})
 
+execute_process(COMMAND ${CXX} --version OUTPUT_VARIABLE version ERROR_QUIET)
+string(FIND "${version}" "clang" clang_at)
+
 set(failed "")
 foreach(case IN LISTS cases)
   string(FIND "${case}" "|" bar)
-  string(SUBSTRING "${case}" 0 ${bar} name)
+  string(SUBSTRING "${case}" 0 ${bar} head)
   math(EXPR bar "${bar} + 1")
   string(SUBSTRING "${case}" ${bar} -1 reason)
-  execute_process(COMMAND ${compile} -DMISUSE_${name} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  separate_arguments(head UNIX_COMMAND "${head}")
+  list(POP_FRONT head name)
+  set(case_flags ${head})
+  list(FIND case_flags clang needs_clang)
+  list(REMOVE_ITEM case_flags clang)
+  if(NOT needs_clang EQUAL -1 AND clang_at EQUAL -1)
+    message("${name}: skipped, as only clang refuses it")
+    continue()
+  endif()
+  execute_process(COMMAND ${compile} ${case_flags} -DMISUSE_${name} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                  ERROR_VARIABLE out)
   if(status EQUAL 0)
     message("${name}: compiles, and must not")
     list(APPEND failed ${name})
@@ -71,8 +97,7 @@ if(README)
   endforeach()
   set(names "")
   foreach(case IN LISTS cases)
-    string(FIND "${case}" "|" bar)
-    string(SUBSTRING "${case}" 0 ${bar} name)
+    string(REGEX MATCH "^[A-Z_]+" name "${case}")
     list(APPEND names ${name})
   endforeach()
   if(NOT rows STREQUAL names)

@@ -79,10 +79,10 @@ public:
         move_on();
     }
 
-    std::size_t size() const noexcept { return handles_.size(); }
-    bool empty() const noexcept { return handles_.empty(); }
-    const_iterator begin() const noexcept { return handles_.begin(); }
-    const_iterator end() const noexcept { return handles_.end(); }
+    [[nodiscard]] std::size_t size() const noexcept { return handles_.size(); }
+    [[nodiscard]] bool empty() const noexcept { return handles_.empty(); }
+    [[nodiscard]] const_iterator begin() const noexcept { return handles_.begin(); }
+    [[nodiscard]] const_iterator end() const noexcept { return handles_.end(); }
 
     // The same handles in the same order.
     friend bool operator==(const list& left, const list& right) { return left.handles_ == right.handles_; }
@@ -123,26 +123,26 @@ private:
 inline void append(list& container, pointers::pointer_type handle) { container.handles_.push_back(handle); }
 
 // The first handle's position; no handle for an empty list.
-position_type first(const list& container) noexcept;
+[[nodiscard]] position_type first(const list& container GRAMMAR_FORMS_LIFETIME_BOUND) noexcept;
 // A position lasts no longer than its list: none into a temporary one.
 position_type first(const list&& container) = delete;
 
 // Whether `position` is at a handle; stale_position_error_type when its list
 // changed since it was made.
-bool has_element(position_type position);
+[[nodiscard]] bool has_element(position_type position);
 
 // The handle at `position`; no_element_error_type when there is none, and
 // stale_position_error_type when its list changed since it was made.
-pointers::pointer_type element(position_type position);
+[[nodiscard]] pointers::pointer_type element(position_type position);
 
 // The following position; no handle after the last, and after no handle.
 // stale_position_error_type when its list changed since it was made.
-position_type next(position_type position);
+[[nodiscard]] position_type next(position_type position);
 
 // The names of the symbols stored behind the handles, as they are stored
 // now, joined by `separator`. A member shows its own name only, so rendering
 // never descends into it.
-std::string join_names(const list& members, std::string_view separator);
+[[nodiscard]] std::string join_names(const list& members, std::string_view separator);
 
 // What the two composite kinds share: a symbol holding a list of member
 // handles, rendered as their names joined by Kind::separator. Kind derives
@@ -155,17 +155,19 @@ std::string join_names(const list& members, std::string_view separator);
 template <class Kind>
 class composite_type : public token_type {
 public:
-    std::string image() const override { return join_names(list_, Kind::separator); }
+    [[nodiscard]] std::string image() const override { return join_names(list_, Kind::separator); }
     // Kind is final: its copies, made as Kind, are whole.
-    std::unique_ptr<token_type> clone() const& override {
+    [[nodiscard]] std::unique_ptr<token_type> clone() const& override {
         static_assert(std::is_final_v<Kind> && std::is_base_of_v<composite_type, Kind>);
         return std::make_unique<Kind>(static_cast<const Kind&>(*this));
     }
-    std::unique_ptr<token_type> clone() && override { return std::make_unique<Kind>(static_cast<Kind&&>(*this)); }
+    [[nodiscard]] std::unique_ptr<token_type> clone() && override {
+        return std::make_unique<Kind>(static_cast<Kind&&>(*this));
+    }
 
     // The composite's own list: it lasts as long as the composite, and its
     // positions until the composite is moved from or assigned to.
-    const lists::list& list() const& noexcept { return list_; }
+    [[nodiscard]] const lists::list& list() const& noexcept GRAMMAR_FORMS_LIFETIME_BOUND { return list_; }
     // The members of a temporary would go with it.
     const lists::list& list() const&& = delete;
     // Should the new node not be had, the members are as they were.
@@ -174,7 +176,7 @@ public:
     // Stores a copy of `left` named `name` and returns its handle; left's own
     // name is not used, and left does not change. The members are copied
     // once, into the list that the stored copy keeps.
-    friend pointers::pointer_type operator+(const Kind& left, std::string_view name) {
+    [[nodiscard]] friend pointers::pointer_type operator+(const Kind& left, std::string_view name) {
         return pointers::new_pointer(Kind(std::string(name), left.list_));
     }
 
@@ -182,7 +184,7 @@ public:
     // store, and are given back should storing fail. A guard gives them back,
     // not a catch: nothing here catches a failure, so that one nothing
     // handles reaches the report with the call chain that raised it.
-    friend pointers::pointer_type operator+(Kind&& left, std::string_view name) {
+    [[nodiscard]] friend pointers::pointer_type operator+(Kind&& left, std::string_view name) {
         std::string new_name(name);
         Kind named(std::move(new_name), std::move(left.list_));  // moves alone: nothing can fail
         // new_pointer() takes all of `named` or nothing. Declared after

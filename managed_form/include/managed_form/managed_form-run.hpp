@@ -19,7 +19,7 @@ struct grammar_type {
 // Stores the terminals and a placeholder for each rule needed early,
 // composes and stores the rules, and copies each finished rule into its
 // placeholder. The store must be started and empty.
-grammar_type build_grammar();
+[[nodiscard]] grammar_type build_grammar();
 
 // Writes the grammar's listing to standard output: a heading, then a line
 // per rule.
@@ -30,6 +30,6 @@ void run();
 
 // The units started before run(), in dependency order, and cleaned up after
 // it in reverse: the store, then null_selection.
-std::span<const runtime::unit_type> units() noexcept;
+[[nodiscard]] std::span<const runtime::unit_type> units() noexcept;
 
 }  // namespace managed_form::run

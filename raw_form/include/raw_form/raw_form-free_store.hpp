@@ -31,7 +31,7 @@ public:
     // nothing, when `alignment` is not a power of two, and std::bad_alloc
     // when the heap has no chunk to give, or when `size` and `alignment`
     // together pass what can be addressed.
-    static void* allocate(std::size_t size, std::size_t alignment) {
+    [[nodiscard]] static void* allocate(std::size_t size, std::size_t alignment) {
         const auto room = static_cast<std::size_t>(end_ - next_);
         const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
         // An alignment with more than one bit set goes out of line, to be

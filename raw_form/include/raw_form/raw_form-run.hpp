@@ -21,7 +21,7 @@ struct grammar_type {
 
 // Makes the terminals and the empty rule symbols, composes the rules and
 // fills each rule symbol in place with its rule.
-grammar_type build_grammar();
+[[nodiscard]] grammar_type build_grammar();
 
 // Writes the grammar's listing to standard output: a heading, then a line
 // per rule.
