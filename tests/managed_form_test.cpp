@@ -248,7 +248,7 @@ TEST_F(managed, a_position_into_a_cleared_or_reassigned_list_is_refused) {
     }
 }
 
-TEST_F(managed, appending_keeps_every_position) {
+TEST_F(managed, appending_or_assigning_a_list_itself_keeps_every_position) {
     const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv), c = new_pointer(+"c"sv);
     lists::list members{a};
     const lists::position_type at_first = lists::first(members);
@@ -261,6 +261,9 @@ TEST_F(managed, appending_keeps_every_position) {
     EXPECT_EQ(lists::element(lists::next(at_first)), b);
     EXPECT_FALSE(lists::has_element(past_last));  // past the last it stays
     EXPECT_EQ(lists::element(lists::next(lists::next(in_holder))), c);
+    const lists::list& same = members;
+    members = same;
+    EXPECT_EQ(lists::element(lists::next(at_first)), b);
 }
 
 // What kind() and members() read through a handle, for each kind there is.
