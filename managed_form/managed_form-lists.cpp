@@ -2,10 +2,16 @@
 
 namespace managed_form::lists {
 
-position_type first(const list& container) noexcept { return {&container, container.begin()}; }
+position_type first(const list& container) noexcept {
+    return {&container, container.epoch_, container.handles_.begin()};
+}
 
-bool has_element(position_type position) noexcept {
-    return position.container_ != nullptr && position.at_ != position.container_->end();
+bool has_element(position_type position) {
+    if (position.container_ == nullptr) return false;
+    // Checked before the iterator is looked at: a stale one may lead into
+    // another list's nodes, or into freed ones.
+    if (position.epoch_ != position.container_->epoch_) runtime::raise(stale_position_error_type());
+    return position.at_ != position.container_->handles_.end();
 }
 
 pointers::pointer_type element(position_type position) {
@@ -13,7 +19,7 @@ pointers::pointer_type element(position_type position) {
     return *position.at_;
 }
 
-position_type next(position_type position) noexcept {
+position_type next(position_type position) {
     if (has_element(position)) ++position.at_;
     return position;
 }

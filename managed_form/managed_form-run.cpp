@@ -16,12 +16,10 @@
 namespace managed_form::run {
 
 using namespace std::string_view_literals;
-using namespace constructors;
+using namespace managed_form::operators;
 using pointers::new_pointer;
 using pointers::pointer_type;
 using pointers::replace_element;
-using selection::operator/;
-using sequence::operator&;
 
 namespace {
 

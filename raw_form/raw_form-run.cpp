@@ -14,9 +14,7 @@
 namespace raw_form::run {
 
 using namespace std::string_view_literals;
-using selection::operator/;
-using selection::operator||;
-using sequence::operator&;
+using namespace raw_form::operators;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -24,6 +25,7 @@ constinit std::byte* free_store_type::end_ =
 
 void* free_store_type::allocate_in_new_chunk(std::size_t size, std::size_t alignment) {
     using state = free_store_access_type;
+    if (!std::has_single_bit(alignment)) runtime::raise(alignment_error_type());
     // The chunk's head and the padding that `alignment` may need come first;
     // beyond its room, the chunk is as large as the object needs.
     constexpr std::size_t most = std::numeric_limits<std::size_t>::max();

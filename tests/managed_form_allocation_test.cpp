@@ -79,12 +79,12 @@ struct operation_case {
 };
 
 const operation_case operations[] = {
-    {"new_pointer of a terminal", [](const store_type&, auto&) { pointers::new_pointer(+long_name); }},
+    {"new_pointer of a terminal", [](const store_type&, auto&) { (void)pointers::new_pointer(+long_name); }},
     {"new_pointer of a stored composite",
-     [](const store_type& s, auto&) { pointers::new_pointer(pointers::constant_reference(s.rule)); }},
-    {"new_pointer of a value", [](const store_type&, auto& value) { pointers::new_pointer(value); }},
+     [](const store_type& s, auto&) { (void)pointers::new_pointer(pointers::constant_reference(s.rule)); }},
+    {"new_pointer of a value", [](const store_type&, auto& value) { (void)pointers::new_pointer(value); }},
     {"new_pointer of a value moved in",
-     [](const store_type&, auto& value) { pointers::new_pointer(std::move(value)); }},
+     [](const store_type&, auto& value) { (void)pointers::new_pointer(std::move(value)); }},
     {"replace_element", [](const store_type& s, auto&) { pointers::replace_element(s.placeholder, s.rule); }},
     {"replace_element in place", [](const store_type& s, auto&) { pointers::replace_element(s.rule, s.rule); }},
     {"element", [](const store_type& s, auto&) { (void)pointers::element(s.sequence); }},

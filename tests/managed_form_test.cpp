@@ -115,7 +115,7 @@ TEST_F(managed, store_keeps_copies_behind_stable_handles) {
     EXPECT_EQ(image_at(first), "EOF");
     const pointer_type twin = new_pointer(+"EOF"sv);
     EXPECT_NE(first, twin);
-    for (int i = 0; i < 1000; ++i) new_pointer(+"filler"sv);
+    for (int i = 0; i < 1000; ++i) (void)new_pointer(+"filler"sv);
     EXPECT_EQ(image_at(first), "EOF");
     EXPECT_EQ(pointers::inspection::entries().size(), 1002U);
     EXPECT_EQ(pointers::inspection::entries().front(), first);
@@ -172,6 +172,131 @@ TEST_F(managed, lists_hold_handles_by_value) {
     EXPECT_FALSE(lists::has_element(none));
     EXPECT_FALSE(lists::has_element(lists::next(none)));
     expect_failure<pointers::no_element_error_type>([&] { (void)lists::element(none); },
+                                                    "Position cursor has no element");
+}
+
+// The handles a walk of `members` from its first position yields.
+std::vector<pointer_type> walked(const lists::list& members) {
+    std::vector<pointer_type> handles;
+    for (auto position = lists::first(members); lists::has_element(position); position = lists::next(position)) {
+        handles.push_back(lists::element(position));
+    }
+    return handles;
+}
+
+// Each change that may take a list's nodes away, and what a position made
+// before it meets: every use of it is refused, and no node is read.
+struct list_change_case {
+    const char* change;
+    std::function<void(sequence::token_type& holder, pointer_type member)> apply;
+};
+
+const list_change_case stale_changes[] = {
+    {"the composite moved from",
+     [](sequence::token_type& holder, pointer_type) { const sequence::token_type moved = std::move(holder); }},
+    {"the composite moved into the store, named",
+     [](sequence::token_type& holder, pointer_type) { (void)(std::move(holder) + "S"); }},
+    {"the composite assigned a copy",
+     [](sequence::token_type& holder, pointer_type member) {
+         const sequence::token_type other = member & member;
+         holder = other;
+     }},
+    {"the composite assigned a value moved in",
+     [](sequence::token_type& holder, pointer_type member) { holder = member & member & member; }},
+};
+
+TEST_F(managed, a_position_whose_list_changed_is_refused) {
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+    for (const list_change_case& c : stale_changes) {
+        SCOPED_TRACE(c.change);
+        sequence::token_type holder = a & b;
+        const lists::position_type at_first = lists::first(holder.list());
+        const lists::position_type past_last = lists::next(lists::next(at_first));
+        c.apply(holder, b);
+        for (const lists::position_type position : {at_first, past_last}) {
+            expect_failure<lists::stale_position_error_type>([&] { (void)lists::has_element(position); },
+                                                             "position of a list changed since it was made");
+            expect_failure<lists::stale_position_error_type>([&] { (void)lists::element(position); },
+                                                             "position of a list changed since it was made");
+            expect_failure<lists::stale_position_error_type>([&] { (void)lists::next(position); },
+                                                             "position of a list changed since it was made");
+        }
+        // A position made now walks what the list holds now.
+        (void)walked(holder.list());
+    }
+}
+
+TEST_F(managed, a_position_into_a_cleared_or_reassigned_list_is_refused) {
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+    const std::function<void(lists::list&)> changes[] = {
+        [](lists::list& l) { l.clear(); },
+        [&](lists::list& l) { l = lists::list{b}; },
+        [&](lists::list& l) {
+            lists::list other{b, a};
+            l = other;
+        },
+        [](lists::list& l) { const lists::list moved = std::move(l); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        lists::list members{a, b};
+        const lists::position_type position = lists::first(members);
+        changes[i](members);
+        expect_failure<lists::stale_position_error_type>([&] { (void)lists::has_element(position); },
+                                                         "position of a list changed since it was made");
+        EXPECT_EQ(walked(members).size(), members.size());
+    }
+}
+
+TEST_F(managed, appending_or_assigning_a_list_itself_keeps_every_position) {
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv), c = new_pointer(+"c"sv);
+    lists::list members{a};
+    const lists::position_type at_first = lists::first(members);
+    const lists::position_type past_last = lists::next(at_first);
+    lists::append(members, b);
+    sequence::token_type holder = a & b;
+    const lists::position_type in_holder = lists::first(holder.list());
+    holder.append(c);
+    EXPECT_EQ(lists::element(at_first), a);
+    EXPECT_EQ(lists::element(lists::next(at_first)), b);
+    EXPECT_FALSE(lists::has_element(past_last));  // past the last it stays
+    EXPECT_EQ(lists::element(lists::next(lists::next(in_holder))), c);
+    const lists::list& same = members;
+    members = same;
+    EXPECT_EQ(lists::element(lists::next(at_first)), b);
+}
+
+// What kind() and members() read through a handle, for each kind there is.
+TEST_F(managed, kind_and_members_are_read_through_a_handle) {
+    using managed_form::kind_type;
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+    const pointer_type choice = (a / b) + "C";
+    const pointer_type chain = (a & b & choice) + "S";
+    const pointer_type placeholder = new_pointer(selection::null_selection());
+    const struct {
+        pointer_type handle;
+        kind_type kind;
+        lists::list members;
+    } cases[] = {
+        {a, kind_type::terminal, {}},
+        {choice, kind_type::selection, {a, b}},
+        {chain, kind_type::sequence, {a, b, choice}},
+        {placeholder, kind_type::selection, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(image_at(c.handle));
+        EXPECT_EQ(pointers::kind(c.handle), c.kind);
+        EXPECT_EQ(pointers::members(c.handle), c.members);
+    }
+    // The members are a value of the caller's: replacing the entry, which
+    // frees the symbol they were read from, leaves them as they were.
+    const lists::list members = pointers::members(chain);
+    replace_element(chain, a);
+    EXPECT_EQ(walked(members), (std::vector{a, b, choice}));
+    EXPECT_EQ(pointers::kind(chain), kind_type::terminal);
+    EXPECT_EQ(pointers::members(chain), lists::list());
+    expect_failure<pointers::no_element_error_type>([] { (void)pointers::kind({}); }, "Position cursor has no element");
+    expect_failure<pointers::no_element_error_type>([] { (void)pointers::members({}); },
                                                     "Position cursor has no element");
 }
 
@@ -294,7 +419,7 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
     token_type terminal;
     {
         const runtime::started_units_type units(managed_form::run::units());
-        for (int i = 0; i < 20000; ++i) new_pointer(+"filler"sv);
+        for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler"sv);
         a = new_pointer(+"a"sv);
         b = new_pointer(+"b"sv);
         const pointer_type named = (a & b) + "S";
@@ -304,7 +429,7 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
     }
     {
         const runtime::started_units_type again(managed_form::run::units());
-        for (int i = 0; i < 20000; ++i) new_pointer(+"filler of the next store, too long to be kept in place"sv);
+        for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler of the next store, too long to be kept in place"sv);
         EXPECT_EQ(copy->name(), "S");
         EXPECT_EQ(dynamic_cast<const sequence::token_type&>(*copy).list(), (lists::list{a, b}));
         EXPECT_EQ(value.list(), (lists::list{a, b}));
@@ -333,7 +458,7 @@ TEST(managed_values, handles_of_a_released_store_are_refused_wherever_they_are_r
     sequence::token_type old_value;
     {
         const runtime::started_units_type units(managed_form::run::units());
-        for (int i = 0; i < 20000; ++i) new_pointer(+"filler"sv);
+        for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler"sv);
         old_terminal = new_pointer(+"a"sv);
         old_sequence = (old_terminal & old_terminal) + "S";
         old_value = old_terminal & old_terminal;
@@ -366,7 +491,7 @@ TEST(managed_values, handles_of_a_released_store_are_refused_wherever_they_are_r
     {
         SCOPED_TRACE("under the next start-up");
         const runtime::started_units_type again(managed_form::run::units());
-        for (int i = 0; i < 20000; ++i) new_pointer(+"filler of the next store"sv);
+        for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler of the next store"sv);
         const pointer_type fresh = new_pointer(+"fresh"sv);
         (void)((fresh & fresh) + "FF");
         const std::vector<std::string> before = store_contents();
@@ -415,7 +540,7 @@ private:
 
 TEST(managed_store, clean_up_destroys_every_symbol_once_from_first_to_last) {
     pointers::start_up();
-    for (int number = 1; number <= 4; ++number) new_pointer(probe_type(number));
+    for (int number = 1; number <= 4; ++number) (void)new_pointer(probe_type(number));
     destroyed.clear();
     pointers::clean_up();
     EXPECT_EQ(destroyed, (std::vector{1, 2, 3, 4}));

@@ -253,6 +253,35 @@ TEST(raw_operators, extending_a_sequence_value_extends_its_own_walk) {
     EXPECT_EQ(s2.image(), "a a x");
 }
 
+TEST(raw_composite, kind_and_members_are_read_through_the_root_kind) {
+    using raw_form::kind_type;
+    const token_access_type a = +"a"sv, b = +"b"sv;
+    const selection::token_access_type choice = (a / b) + "C";
+    const sequence::token_access_type chain = (a & b & choice) + "S";
+    const sequence::token_type value = a & choice;
+    const struct {
+        const raw_form::token_type& symbol;
+        kind_type kind;
+        std::vector<token_access_type> members;
+    } cases[] = {
+        {*a, kind_type::terminal, {}},
+        {*choice, kind_type::selection, {a, b}},
+        {*chain, kind_type::sequence, {a, b, choice}},
+        {value, kind_type::sequence, {a, choice}},
+        {*raw_form::allocate<selection::token_type>(), kind_type::selection, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol.name());
+        EXPECT_EQ(raw_form::kind(c.symbol), c.kind);
+        EXPECT_EQ(test_support::walk(lists::members(c.symbol)), c.members);
+    }
+    // The header shares the composite's nodes: a member appended after the
+    // composite's last node is walked from it too.
+    const lists::list_type members = lists::members(*chain);
+    EXPECT_EQ((*chain & a).image(), "a b C a");
+    EXPECT_EQ(test_support::walk(members), (std::vector<token_access_type>{a, b, choice, a}));
+}
+
 TEST(raw_assign, keeps_identity_and_shares_name_and_chain) {
     const selection::token_access_type rule = raw_form::allocate<selection::token_type>();
     const token_access_type x = +"x"sv;
@@ -370,6 +399,61 @@ TEST(raw_free_store, refuses_what_cannot_be_had_and_stays_usable) {
     EXPECT_THROW((void)raw_form::free_store_type::allocate(10000, 8), std::bad_alloc);
     EXPECT_EQ(allocations::live(), before);
     build_past_the_static_buffer();
+    raw_form::testing::release_free_store();
+}
+
+TEST(raw_free_store, after_an_object_larger_than_planned_doubles_the_chunk_taken) {
+    raw_form::testing::release_free_store();
+    const std::int64_t before = allocations::live();
+    (void)raw_form::free_store_type::allocate(40000, 8);  // more than the first chunk planned
+    ASSERT_EQ(allocations::live(), before + 1);
+    const std::size_t taken = allocations::last_size();
+    ASSERT_GE(taken, 40000U);
+    while (allocations::live() == before + 1) (void)raw_form::free_store_type::allocate(64, 8);
+    EXPECT_EQ(allocations::last_size(), 2 * taken);
+    raw_form::testing::release_free_store();
+}
+
+TEST(raw_free_store, takes_one_block_for_a_large_object_with_a_large_alignment) {
+    for (const std::size_t alignment : {64U, 4096U, 65536U}) {
+        SCOPED_TRACE(alignment);
+        raw_form::testing::release_free_store();
+        const std::int64_t made = allocations::made();
+        void* const memory = raw_form::free_store_type::allocate(40000, alignment);
+        EXPECT_EQ(allocations::made(), made + 1);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % alignment, 0U);
+        std::memset(memory, 0x5a, 40000);
+    }
+    raw_form::testing::release_free_store();
+}
+
+TEST(raw_free_store, refuses_a_size_whose_padding_would_pass_the_address_space) {
+    constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
+    for (const std::size_t size : {most, most - 8, most - 14}) {
+        SCOPED_TRACE(size);
+        raw_form::testing::release_free_store();
+        (void)raw_form::free_store_type::allocate(1, 1);  // the bump pointer is now 1 past an alignment of 16
+        const std::int64_t before = allocations::live();
+        EXPECT_THROW((void)raw_form::free_store_type::allocate(size, 16), std::bad_alloc);
+        EXPECT_EQ(allocations::live(), before);
+        // Still usable, and aligned as asked.
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(raw_form::free_store_type::allocate(8, 16)) % 16, 0U);
+    }
+    raw_form::testing::release_free_store();
+}
+
+TEST(raw_free_store, refuses_an_alignment_that_is_not_a_power_of_two) {
+    raw_form::testing::release_free_store();
+    for (const std::size_t alignment : {0U, 3U, 6U, 12U, 24U, 100U, 4097U}) {
+        for (const std::size_t size : {1U, 16U, 100000U}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes aligned to " + std::to_string(alignment));
+            const std::int64_t before = allocations::live();
+            expect_failure<raw_form::alignment_error_type>(
+                [&] { (void)raw_form::free_store_type::allocate(size, alignment); }, "alignment not a power of two");
+            EXPECT_EQ(allocations::live(), before);  // nothing taken from the heap
+        }
+    }
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(raw_form::free_store_type::allocate(8, 8)) % 8, 0U);
     raw_form::testing::release_free_store();
 }
 

@@ -26,14 +26,13 @@
 #include <string_view>
 #include <vector>
 
+#include "managed_form/managed_form-lists.hpp"
 #include "managed_form/managed_form-pointers.hpp"
 #include "managed_form/managed_form-run.hpp"
-#include "managed_form/managed_form-selection.hpp"
-#include "managed_form/managed_form-sequence.hpp"
+#include "managed_form/managed_form.hpp"
 #include "raw_form/raw_form-lists.hpp"
 #include "raw_form/raw_form-run.hpp"
-#include "raw_form/raw_form-selection.hpp"
-#include "raw_form/raw_form-sequence.hpp"
+#include "raw_form/raw_form.hpp"
 #include "runtime/program.hpp"
 #include "testing/managed_form-testing.hpp"
 
@@ -125,8 +124,6 @@ namespace raw {
 
 using raw_form::token_access_type;
 namespace lists = raw_form::lists;
-namespace selection = raw_form::selection;
-namespace sequence = raw_form::sequence;
 
 constexpr legend_line_type legend_lines[] = {
     {false, R"(shape=plaintext, fontname="monospace", label="grammar.l")",
@@ -140,18 +137,14 @@ constexpr legend_line_type legend_lines[] = {
     {true, R"(style=dotted, label="name")", "a symbol's reference\nto its name text"},
 };
 
-// A symbol's kind and chain, as far as it has one.
-std::optional<lists::list_type> chain_of(const raw_form::token_type& symbol, std::string& kind) {
-    if (const auto* choice = dynamic_cast<const selection::token_type*>(&symbol)) {
-        kind = "selection";
-        return choice->list();
+// What a kind is called in the picture.
+std::string kind_name(raw_form::kind_type kind) {
+    switch (kind) {
+        case raw_form::kind_type::selection: return "selection";
+        case raw_form::kind_type::sequence: return "sequence";
+        case raw_form::kind_type::terminal: break;
     }
-    if (const auto* chain = dynamic_cast<const sequence::token_type*>(&symbol)) {
-        kind = "sequence";
-        return chain->list();
-    }
-    kind = "terminal";
-    return std::nullopt;
+    return "terminal";
 }
 
 void draw() {
@@ -165,19 +158,20 @@ void draw() {
     // Walks every symbol reachable from the start rule; the list grows as it goes.
     for (std::size_t s = 0; s < symbols.size(); ++s) {
         const raw_form::token_type& symbol = *symbols[s];
-        std::string kind;
-        const std::optional<lists::list_type> chain = chain_of(symbol, kind);
-        body += "  s" + std::to_string(s) + " [shape=box, label=" + quoted(kind + "\n" + symbol.name()) + "];\n";
+        const raw_form::kind_type kind = raw_form::kind(symbol);
+        body +=
+            "  s" + std::to_string(s) + " [shape=box, label=" + quoted(kind_name(kind) + "\n" + symbol.name()) + "];\n";
         if (const raw_form::text_access_type text = symbol.name_text(); !text.is_null()) {
             const std::size_t seen_before = texts.size();
             const std::size_t t = number_of(texts, (*text).data());
             if (t == seen_before) body += "  x" + std::to_string(t) + " [shape=note, label=" + quoted(*text) + "];\n";
             body += "  s" + std::to_string(s) + " -> x" + std::to_string(t) + " [style=dotted, label=\"name\"];\n";
         }
-        if (!chain) continue;
+        if (kind == raw_form::kind_type::terminal) continue;
         std::string from = "s" + std::to_string(s);
         std::string label = "first";
-        for (lists::cursor_type cursor = lists::first(*chain); !lists::is_null(cursor); cursor = lists::next(cursor)) {
+        for (lists::cursor_type cursor = lists::first(lists::members(symbol)); !lists::is_null(cursor);
+             cursor = lists::next(cursor)) {
             const std::size_t seen_before = nodes.size();
             const std::size_t n = number_of(nodes, cursor);
             body += "  " + from + " -> n" + std::to_string(n) + " [label=" + quoted(label) + "];\n";
@@ -201,8 +195,6 @@ void draw() {
 namespace managed {
 
 namespace pointers = managed_form::pointers;
-namespace selection = managed_form::selection;
-namespace sequence = managed_form::sequence;
 using pointers::pointer_type;
 
 constexpr legend_line_type legend_lines[] = {
@@ -222,17 +214,16 @@ struct entry_view_type {
     std::vector<pointer_type> members;
 };
 
-entry_view_type view_of(const managed_form::token_type& symbol) {
+entry_view_type view_of(pointer_type entry) {
+    const managed_form::token_type& symbol = pointers::constant_reference(entry);
     entry_view_type view{"terminal", symbol.name(), symbol.image(), {}};
-    const managed_form::lists::list* members = nullptr;
-    if (const auto* choice = dynamic_cast<const selection::token_type*>(&symbol)) {
-        view.kind = "selection";
-        members = &choice->list();
-    } else if (const auto* chain = dynamic_cast<const sequence::token_type*>(&symbol)) {
-        view.kind = "sequence";
-        members = &chain->list();
+    switch (pointers::kind(entry)) {
+        case managed_form::kind_type::selection: view.kind = "selection"; break;
+        case managed_form::kind_type::sequence: view.kind = "sequence"; break;
+        case managed_form::kind_type::terminal: return view;
     }
-    if (members != nullptr) view.members.assign(members->begin(), members->end());
+    const managed_form::lists::list members = pointers::members(entry);
+    view.members.assign(members.begin(), members.end());
     return view;
 }
 
@@ -258,7 +249,7 @@ void draw() {
     views.reserve(entries.size());
     // A plain loop says it more simply than std::transform would.
     // cppcheck-suppress useStlAlgorithm
-    for (const pointer_type entry : entries) views.push_back(view_of(pointers::constant_reference(entry)));
+    for (const pointer_type entry : entries) views.push_back(view_of(entry));
     // Appended to, not "e" + std::to_string(...): g++ 12 warns falsely of
     // overlapping copies (-Wrestrict) there.
     const auto node = [](std::size_t i) { return std::string(1, 'e').append(std::to_string(i + 1)); };

@@ -3,12 +3,14 @@
 # none, which must compile. The compiler's words differ: each case names
 # what g++ and clang both say.
 #
-# A case may name flags of its own after its name: a build that the public
-# headers refuse. Then each header of the include folders alone, only
-# preprocessed, must be refused for the same reason (but the version
-# header, macros alone). `-isystem` among them
-# gives the include folders as system folders, as a consumer's build may,
-# where clang accepts a throw without exceptions.
+# A case's name may be followed, blank-separated, by flags for its compile
+# alone (to make a warning an error, or a build that the public headers
+# refuse), and by these words: `clang`, for a case that only clang's
+# warnings refuse, skipped with another compiler; `headers`, for a build
+# that each header of the include folders alone, only preprocessed, must
+# be refused for too, for the same reason (but the version header, macros
+# alone); `-isystem`, which gives the include folders as system folders, as
+# a consumer's build may, where clang accepts a throw without exceptions.
 #
 # With README, also that its table of misuses has a row for each case, in
 # their order, and no other.
@@ -28,9 +30,23 @@ set(cases
   "RAW_ROOT_COPIED|protected"
   "RAW_ROOT_ASSIGNED|protected|deleted"
   "RAW_REFERENCE_TO_A_VALUE|conversion"
-  "BUILT_WITHOUT_RTTI -fno-rtti|grammar_forms needs RTTI"
-  "BUILT_WITHOUT_EXCEPTIONS -fno-exceptions|grammar_forms needs C\\+\\+ exceptions"
-  "BUILT_WITHOUT_EXCEPTIONS_FROM_SYSTEM_FOLDERS -fno-exceptions -isystem|grammar_forms needs C\\+\\+ exceptions")
+  "BUILT_WITHOUT_RTTI headers -fno-rtti|grammar_forms needs RTTI"
+  "BUILT_WITHOUT_EXCEPTIONS headers -fno-exceptions|grammar_forms needs C\\+\\+ exceptions"
+  "BUILT_WITHOUT_EXCEPTIONS_FROM_SYSTEM_FOLDERS headers -fno-exceptions -isystem|grammar_forms needs C\\+\\+ exceptions")
+
+# A composite base made as a symbol, a result dropped, and a view kept past
+# the temporary it views.
+list(APPEND cases
+  "MANAGED_COMPOSITE_BASE_MADE|protected"
+  "RAW_COMPOSITE_BASE_ALLOCATED|protected"
+  "MANAGED_COMPOSITION_DROPPED -Werror=unused-result|nodiscard"
+  "MANAGED_ELEMENT_DROPPED -Werror=unused-result|nodiscard"
+  "MANAGED_NEW_POINTER_DROPPED -Werror=unused-result|nodiscard"
+  "RAW_CHAIN_DROPPED -Werror=unused-result|nodiscard"
+  "RAW_NAMED_VALUE_DROPPED -Werror=unused-result|nodiscard"
+  "RAW_ALLOCATION_DROPPED -Werror=unused-result|nodiscard"
+  "MANAGED_LIST_OF_A_TEMPORARY_KEPT clang -Werror=dangling|will be destroyed"
+  "MANAGED_POSITION_OF_A_TEMPORARY_KEPT clang -Werror=dangling|will be destroyed")
 
 string(REPLACE "|" ";" flags "${FLAGS}")
 string(REPLACE "|" ";" folders "${INCLUDE}")
@@ -49,6 +65,9 @@ list(REMOVE_DUPLICATES headers)
 list(FILTER headers EXCLUDE REGEX "/version\\.hpp$")
 set(compile ${CXX} ${flags} -std=c++20 -fsyntax-only)
 
+execute_process(COMMAND ${CXX} --version OUTPUT_VARIABLE version ERROR_QUIET)
+string(FIND "${version}" "clang" clang_at)
+
 set(failed "")
 foreach(case IN LISTS cases)
   string(FIND "${case}" "|" bar)
@@ -57,13 +76,20 @@ foreach(case IN LISTS cases)
   string(SUBSTRING "${case}" ${bar} -1 reason)
   separate_arguments(head UNIX_COMMAND "${head}")
   list(POP_FRONT head name)
-  set(own_flags ${head})
+  set(case_flags ${head})
   set(case_include ${include})
-  if("-isystem" IN_LIST head)
-    list(REMOVE_ITEM head -isystem)
+  list(FIND case_flags clang needs_clang)
+  list(FIND case_flags headers each_header)
+  list(REMOVE_ITEM case_flags clang headers)
+  if("-isystem" IN_LIST case_flags)
+    list(REMOVE_ITEM case_flags -isystem)
     set(case_include ${system_include})
   endif()
-  execute_process(COMMAND ${compile} ${head} ${case_include} -DMISUSE_${name} ${SOURCE}
+  if(NOT needs_clang EQUAL -1 AND clang_at EQUAL -1)
+    message("${name}: skipped, as only clang refuses it")
+    continue()
+  endif()
+  execute_process(COMMAND ${compile} ${case_flags} ${case_include} -DMISUSE_${name} ${SOURCE}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(status EQUAL 0)
     message("${name}: compiles, and must not")
@@ -74,7 +100,7 @@ foreach(case IN LISTS cases)
   else()
     message("${name}: refused")
   endif()
-  if(NOT own_flags)
+  if(each_header EQUAL -1)
     continue()
   endif()
   if(NOT headers)
@@ -82,7 +108,7 @@ foreach(case IN LISTS cases)
     list(APPEND failed ${name})
   endif()
   foreach(header IN LISTS headers)
-    execute_process(COMMAND ${CXX} ${flags} -std=c++20 -E ${head} ${case_include} -include ${header} -x c++ /dev/null
+    execute_process(COMMAND ${CXX} ${flags} -std=c++20 -E ${case_flags} ${case_include} -include ${header} -x c++ /dev/null
                     RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE out)
     if(status EQUAL 0 OR NOT out MATCHES "${reason}")
       message("${name}: ${header} alone is not refused as the case expects (${reason}):\n${out}")

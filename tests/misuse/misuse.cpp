@@ -11,6 +11,7 @@
 #include "managed_form/managed_form-selection.hpp"
 #include "managed_form/managed_form-sequence.hpp"
 #include "managed_form/managed_form.hpp"
+#include "raw_form/raw_form-lists.hpp"
 #include "raw_form/raw_form-selection.hpp"
 #include "raw_form/raw_form-sequence.hpp"
 #include "raw_form/raw_form.hpp"
@@ -93,3 +94,77 @@ void uses(token_access_type a, token_access_type b, [[maybe_unused]] token_acces
 }
 
 }  // namespace raw_uses
+
+// Composite bases made as symbols, results dropped, and views kept past the
+// temporary they view. Each form's operators come in with its one
+// using-directive.
+namespace base_and_result_uses {
+
+namespace managed {
+
+using namespace managed_form;
+using namespace managed_form::operators;
+using pointers::new_pointer;
+using pointers::pointer_type;
+
+void uses([[maybe_unused]] pointer_type a, [[maybe_unused]] pointer_type b) {
+#if defined(MISUSE_MANAGED_COMPOSITE_BASE_MADE)
+    const lists::composite_type<selection::token_type> base;
+#elif defined(MISUSE_MANAGED_COMPOSITION_DROPPED)
+    // An expression, which clang-format would space as a declaration.
+    // clang-format off
+    a & b;
+    // clang-format on
+#elif defined(MISUSE_MANAGED_ELEMENT_DROPPED)
+    pointers::element(a);
+#elif defined(MISUSE_MANAGED_NEW_POINTER_DROPPED)
+    new_pointer(+"x"sv);
+#elif defined(MISUSE_MANAGED_LIST_OF_A_TEMPORARY_KEPT)
+    const lists::list& members = static_cast<const sequence::token_type&>(a & b).list();
+    (void)members.size();
+#elif defined(MISUSE_MANAGED_POSITION_OF_A_TEMPORARY_KEPT)
+    const lists::position_type position = lists::first(static_cast<const sequence::token_type&>(a & b).list());
+    (void)lists::has_element(position);
+#else
+    // The grammar's operators, all from the one directive.
+    const pointer_type l = new_pointer(+"L"sv);
+    const pointer_type rule = ((a & b & l) + "A B L") / a + "R";
+    (void)pointers::kind(rule);
+    (void)pointers::members(rule).size();
+#endif
+}
+
+}  // namespace managed
+
+namespace raw {
+
+using namespace raw_form;
+using namespace raw_form::operators;
+
+void uses([[maybe_unused]] token_access_type a, [[maybe_unused]] token_access_type b,
+          [[maybe_unused]] selection::token_access_type s) {
+#if defined(MISUSE_RAW_COMPOSITE_BASE_ALLOCATED)
+    (void)allocate<lists::composite_type<selection::token_type>>();
+#elif defined(MISUSE_RAW_CHAIN_DROPPED)
+    lists::add(b, lists::list_type());
+#elif defined(MISUSE_RAW_NAMED_VALUE_DROPPED)
+    const sequence::token_type value = a & b;
+    value + "N";
+#elif defined(MISUSE_RAW_ALLOCATION_DROPPED)
+    allocate<selection::token_type>();
+#else
+    // The grammar's operators, all from the one directive.
+    const token_access_type l = +"L"sv;
+    assign(s, copy(((a & b & l) + "A B L") / a + "R"));
+    assign(s, copy((a or b) + "R"));
+    (void)kind(*s);
+    (void)lists::members(*s);
+    // A composite of its own kind copies and assigns as a value.
+    selection::token_type value = *s;
+    *s = value;
+#endif
+}
+
+}  // namespace raw
+
+}  // namespace base_and_result_uses

@@ -24,27 +24,22 @@ inline std::size_t entry_number(const std::vector<managed_form::pointers::pointe
     return found == entries.end() ? 0 : static_cast<std::size_t>(found - entries.begin()) + 1;
 }
 
-namespace detail {
-template <class Kind>
-const managed_form::lists::list* members_if(const managed_form::token_type& symbol) {
-    const auto* composite = dynamic_cast<const Kind*>(&symbol);
-    return composite ? &composite->list() : nullptr;
-}
-}  // namespace detail
-
 inline program_view_type<managed_form::pointers::pointer_type> managed_view() {
     namespace pointers = managed_form::pointers;
+    using managed_form::kind_type;
     using pointers::pointer_type;
     return {[](pointer_type handle) -> seen_symbol_type<pointer_type> {
                 if (handle == pointer_type()) return {listed_kind_type::terminal, "(an empty handle)", {}};
-                const managed_form::token_type& symbol = pointers::constant_reference(handle);
-                if (const auto* members = detail::members_if<managed_form::selection::token_type>(symbol)) {
-                    return {listed_kind_type::selection, symbol.name(), {members->begin(), members->end()}};
+                const std::string name = pointers::constant_reference(handle).name();
+                const managed_form::lists::list members = pointers::members(handle);
+                switch (pointers::kind(handle)) {
+                    case kind_type::selection:
+                        return {listed_kind_type::selection, name, {members.begin(), members.end()}};
+                    case kind_type::sequence:
+                        return {listed_kind_type::sequence, name, {members.begin(), members.end()}};
+                    case kind_type::terminal: break;
                 }
-                if (const auto* members = detail::members_if<managed_form::sequence::token_type>(symbol)) {
-                    return {listed_kind_type::sequence, symbol.name(), {members->begin(), members->end()}};
-                }
-                return {listed_kind_type::terminal, symbol.name(), {}};
+                return {listed_kind_type::terminal, name, {}};
             },
             [](pointer_type handle) {
                 const std::size_t number = entry_number(pointers::inspection::entries(), handle);

@@ -31,11 +31,12 @@ inline program_view_type<raw_form::token_access_type> raw_view() {
     return {[](token_access_type token) -> seen_symbol_type<token_access_type> {
                 if (token.is_null()) return {listed_kind_type::terminal, "(a null reference)", {}};
                 const raw_form::token_type& symbol = *token;
-                if (const auto* rule = dynamic_cast<const raw_form::selection::token_type*>(&symbol)) {
-                    return {listed_kind_type::selection, rule->name(), walk(rule->list())};
-                }
-                if (const auto* rule = dynamic_cast<const raw_form::sequence::token_type*>(&symbol)) {
-                    return {listed_kind_type::sequence, rule->name(), walk(rule->list())};
+                switch (raw_form::kind(symbol)) {
+                    case raw_form::kind_type::selection:
+                        return {listed_kind_type::selection, symbol.name(), walk(raw_form::lists::members(symbol))};
+                    case raw_form::kind_type::sequence:
+                        return {listed_kind_type::sequence, symbol.name(), walk(raw_form::lists::members(symbol))};
+                    case raw_form::kind_type::terminal: break;
                 }
                 return {listed_kind_type::terminal, symbol.name(), {}};
             },

@@ -4,8 +4,22 @@
 // symbols they designate, and the store gets no new entry. A position walks
 // a list the way the composite kinds read their members. A list, like the
 // composite that holds it, is a value: its nodes are its own, on the heap.
+//
+// A position follows the list it was made from, and that list keeps an
+// epoch that moves on whenever its nodes may go: when the list is moved
+// from (its nodes go to the list moved into), assigned another list, or
+// cleared; so also when the composite holding it is. A position made before
+// such a change raises stale_position_error_type when it is next used, and
+// never reads a node. Appending changes no epoch, nor does assigning a list
+// to itself: a position stays where it was, and one past the last handle
+// stays past it.
+// A position into a list that no longer exists (destroyed, or with the
+// composite or store entry that held it) is undefined to use, as for any
+// standard container.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <string>
@@ -15,10 +29,75 @@
 
 #include "managed_form/managed_form-pointers.hpp"
 #include "managed_form/managed_form.hpp"
+#include "runtime/failure.hpp"
 
 namespace managed_form::lists {
 
-using list = std::list<pointers::pointer_type>;
+// A position was used after its list was moved from, assigned to or
+// cleared.
+class stale_position_error_type : public runtime::failure_type {
+public:
+    stale_position_error_type() noexcept : failure_type("position of a list changed since it was made") {}
+};
+
+class position_type;
+
+// The list of handles: the standard list, and the epoch its positions are
+// checked against. Its iterators are the standard list's, with the standard
+// list's rules; positions are the checked way through it.
+class list {
+public:
+    using const_iterator = std::list<pointers::pointer_type>::const_iterator;
+
+    list() noexcept = default;  // empty
+    list(std::initializer_list<pointers::pointer_type> handles) : handles_(handles) {}
+
+    list(const list& other) : handles_(other.handles_) {}
+    // The nodes go to the new list; `other` is left empty, its positions stale.
+    list(list&& other) noexcept : handles_(std::move(other.handles_)) { other.move_on(); }
+    // The old nodes go, whichever way: every position made before is stale.
+    list& operator=(const list& other) {
+        if (this != &other) {
+            move_on();
+            handles_ = other.handles_;
+        }
+        return *this;
+    }
+    list& operator=(list&& other) noexcept {
+        if (this != &other) {
+            handles_ = std::move(other.handles_);
+            move_on();
+            other.move_on();
+        }
+        return *this;
+    }
+    ~list() = default;
+
+    // Every position made before is stale.
+    void clear() noexcept {
+        handles_.clear();
+        move_on();
+    }
+
+    [[nodiscard]] std::size_t size() const noexcept { return handles_.size(); }
+    [[nodiscard]] bool empty() const noexcept { return handles_.empty(); }
+    [[nodiscard]] const_iterator begin() const noexcept { return handles_.begin(); }
+    [[nodiscard]] const_iterator end() const noexcept { return handles_.end(); }
+
+    // The same handles in the same order.
+    friend bool operator==(const list& left, const list& right) { return left.handles_ == right.handles_; }
+
+private:
+    friend void append(list&, pointers::pointer_type);
+    friend position_type first(const list&) noexcept;
+    friend bool has_element(position_type);
+    friend position_type next(position_type);
+
+    void move_on() noexcept { ++epoch_; }
+
+    std::list<pointers::pointer_type> handles_;
+    std::uint64_t epoch_ = 0;  // one thread, 64 bits: it does not wrap
+};
 
 // A place in a list: at one of its handles, or at no handle.
 class position_type {
@@ -27,39 +106,48 @@ public:
 
 private:
     friend position_type first(const list&) noexcept;
-    friend bool has_element(position_type) noexcept;
+    friend bool has_element(position_type);
     friend pointers::pointer_type element(position_type);
-    friend position_type next(position_type) noexcept;
+    friend position_type next(position_type);
 
-    position_type(const list* container, list::const_iterator at) noexcept : container_(container), at_(at) {}
+    position_type(const list* container, std::uint64_t epoch, list::const_iterator at) noexcept
+        : container_(container), epoch_(epoch), at_(at) {}
 
     const list* container_ = nullptr;
+    std::uint64_t epoch_ = 0;  // the container's when the position was made
     list::const_iterator at_;  // meaningful only with a container
 };
 
-inline void append(list& container, pointers::pointer_type handle) { container.push_back(handle); }
+// Adds `handle` at the end; positions made before stay valid. Should the
+// new node not be had, the list is as it was.
+inline void append(list& container, pointers::pointer_type handle) { container.handles_.push_back(handle); }
 
 // The first handle's position; no handle for an empty list.
-position_type first(const list& container) noexcept;
+[[nodiscard]] position_type first(const list& container GRAMMAR_FORMS_LIFETIME_BOUND) noexcept;
 // A position lasts no longer than its list: none into a temporary one.
 position_type first(const list&& container) = delete;
 
-bool has_element(position_type position) noexcept;
+// Whether `position` is at a handle; stale_position_error_type when its list
+// changed since it was made.
+[[nodiscard]] bool has_element(position_type position);
 
-// The handle at `position`; no_element_error_type when there is none.
-pointers::pointer_type element(position_type position);
+// The handle at `position`; no_element_error_type when there is none, and
+// stale_position_error_type when its list changed since it was made.
+[[nodiscard]] pointers::pointer_type element(position_type position);
 
 // The following position; no handle after the last, and after no handle.
-position_type next(position_type position) noexcept;
+// stale_position_error_type when its list changed since it was made.
+[[nodiscard]] position_type next(position_type position);
 
 // The names of the symbols stored behind the handles, as they are stored
 // now, joined by `separator`. A member shows its own name only, so rendering
 // never descends into it.
-std::string join_names(const list& members, std::string_view separator);
+[[nodiscard]] std::string join_names(const list& members, std::string_view separator);
 
 // What the two composite kinds share: a symbol holding a list of member
 // handles, rendered as their names joined by Kind::separator. Kind derives
-// from composite_type<Kind> and names its separator.
+// from composite_type<Kind> and names its separator. The base is no symbol
+// of its own: only a kind derived from it can make or destroy one.
 //
 // Moving a composite hands its list's nodes over: it allocates nothing and
 // cannot fail, as the standard libraries this builds with promise (checked
@@ -67,22 +155,19 @@ std::string join_names(const list& members, std::string_view separator);
 template <class Kind>
 class composite_type : public token_type {
 public:
-    composite_type() = default;  // no name, no members
-    composite_type(const composite_type&) = default;
-    composite_type(composite_type&&) noexcept = default;
-    composite_type& operator=(const composite_type&) = default;
-    composite_type& operator=(composite_type&&) noexcept = default;
-    ~composite_type() override = default;
-
-    std::string image() const override { return join_names(list_, Kind::separator); }
+    [[nodiscard]] std::string image() const override { return join_names(list_, Kind::separator); }
     // Kind is final: its copies, made as Kind, are whole.
-    std::unique_ptr<token_type> clone() const& override {
+    [[nodiscard]] std::unique_ptr<token_type> clone() const& override {
         static_assert(std::is_final_v<Kind> && std::is_base_of_v<composite_type, Kind>);
         return std::make_unique<Kind>(static_cast<const Kind&>(*this));
     }
-    std::unique_ptr<token_type> clone() && override { return std::make_unique<Kind>(static_cast<Kind&&>(*this)); }
+    [[nodiscard]] std::unique_ptr<token_type> clone() && override {
+        return std::make_unique<Kind>(static_cast<Kind&&>(*this));
+    }
 
-    const lists::list& list() const& noexcept { return list_; }
+    // The composite's own list: it lasts as long as the composite, and its
+    // positions until the composite is moved from or assigned to.
+    [[nodiscard]] const lists::list& list() const& noexcept GRAMMAR_FORMS_LIFETIME_BOUND { return list_; }
     // The members of a temporary would go with it.
     const lists::list& list() const&& = delete;
     // Should the new node not be had, the members are as they were.
@@ -91,7 +176,7 @@ public:
     // Stores a copy of `left` named `name` and returns its handle; left's own
     // name is not used, and left does not change. The members are copied
     // once, into the list that the stored copy keeps.
-    friend pointers::pointer_type operator+(const Kind& left, std::string_view name) {
+    [[nodiscard]] friend pointers::pointer_type operator+(const Kind& left, std::string_view name) {
         return pointers::new_pointer(Kind(std::string(name), left.list_));
     }
 
@@ -99,7 +184,7 @@ public:
     // store, and are given back should storing fail. A guard gives them back,
     // not a catch: nothing here catches a failure, so that one nothing
     // handles reaches the report with the call chain that raised it.
-    friend pointers::pointer_type operator+(Kind&& left, std::string_view name) {
+    [[nodiscard]] friend pointers::pointer_type operator+(Kind&& left, std::string_view name) {
         std::string new_name(name);
         Kind named(std::move(new_name), std::move(left.list_));  // moves alone: nothing can fail
         // new_pointer() takes all of `named` or nothing. Declared after
@@ -109,6 +194,15 @@ public:
     }
 
 protected:
+    // Made, copied and destroyed only as part of its own final kind: a
+    // composite_type is never a symbol of its own.
+    composite_type() = default;  // no name, no members
+    composite_type(const composite_type&) = default;
+    composite_type(composite_type&&) noexcept = default;
+    composite_type& operator=(const composite_type&) = default;
+    composite_type& operator=(composite_type&&) noexcept = default;
+    ~composite_type() override = default;
+
     // By value: the caller's name and members are moved in.
     // cppcheck-suppress passedByValue
     composite_type(std::string name, lists::list members) noexcept
@@ -134,7 +228,8 @@ private:
     lists::list list_;
 };
 
-static_assert(std::is_nothrow_move_constructible_v<list> && std::is_nothrow_move_assignable_v<list>,
+static_assert(std::is_nothrow_move_constructible_v<std::list<pointers::pointer_type>> &&
+                  std::is_nothrow_move_assignable_v<std::list<pointers::pointer_type>>,
               "a composite's move cannot fail");
 
 }  // namespace managed_form::lists

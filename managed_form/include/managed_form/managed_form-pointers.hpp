@@ -32,6 +32,10 @@
 #include "managed_form/managed_form.hpp"
 #include "runtime/failure.hpp"
 
+namespace managed_form::lists {
+class list;
+}  // namespace managed_form::lists
+
 namespace managed_form::pointers {
 
 // An empty handle (or list position) was given where an entry is needed.
@@ -72,19 +76,27 @@ private:
 };
 
 // Stores a copy of `element`, of its dynamic kind, in a new last entry.
-pointer_type new_pointer(const token_type& element);
+[[nodiscard]] pointer_type new_pointer(const token_type& element);
 
 // Stores `element` itself, of its dynamic kind, in a new last entry: its
 // fields are moved in once the entry and the symbol's storage are had, so a
 // failure leaves `element` as it was.
-pointer_type new_pointer(token_type&& element);
+[[nodiscard]] pointer_type new_pointer(token_type&& element);
 
 // A copy of the symbol stored behind `pointer` now, owned by the caller.
-std::unique_ptr<token_type> element(pointer_type pointer);
+[[nodiscard]] std::unique_ptr<token_type> element(pointer_type pointer);
 
 // The symbol stored behind `pointer`, read in place: no copy. The reference
 // holds until that entry is replaced.
-const token_type& constant_reference(pointer_type pointer);
+[[nodiscard]] const token_type& constant_reference(pointer_type pointer);
+
+// The kind of the symbol stored behind `pointer` now, read in place.
+[[nodiscard]] kind_type kind(pointer_type pointer);
+
+// A copy of the member list of the composite stored behind `pointer` now,
+// owned by the caller; the empty list for a terminal. The symbols are not
+// copied. Its type is complete with managed_form-lists.hpp.
+[[nodiscard]] lists::list members(pointer_type pointer);
 
 // Puts a copy of the symbol behind `new_value` into the entry of `pointer`,
 // then frees the symbol that the entry held before. The two entries stay

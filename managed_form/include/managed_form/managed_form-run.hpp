@@ -26,13 +26,13 @@ struct build_step_type {
 
 // The steps of build_grammar(), in its order: the terminals, the
 // placeholders, then each rule stored and copied into its placeholder.
-std::span<const build_step_type> build_steps() noexcept;
+[[nodiscard]] std::span<const build_step_type> build_steps() noexcept;
 
 // Takes each of build_steps() in turn on an empty grammar_type: stores the
 // terminals and a placeholder for each rule needed early, composes and
 // stores the rules, and copies each finished rule into its placeholder. The
 // store must be started and empty.
-grammar_type build_grammar();
+[[nodiscard]] grammar_type build_grammar();
 
 // Writes the grammar's listing to standard output: a heading, then a line
 // per rule.
@@ -43,6 +43,6 @@ void run();
 
 // The units started before run(), in dependency order, and cleaned up after
 // it in reverse: the store, then null_selection.
-std::span<const runtime::unit_type> units() noexcept;
+[[nodiscard]] std::span<const runtime::unit_type> units() noexcept;
 
 }  // namespace managed_form::run

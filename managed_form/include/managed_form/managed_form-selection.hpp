@@ -19,11 +19,11 @@ public:
 };
 
 // The selection of `left`, then `right`.
-token_type operator/(pointers::pointer_type left, pointers::pointer_type right);
+[[nodiscard]] token_type operator/(pointers::pointer_type left, pointers::pointer_type right);
 
 // The empty, unnamed selection. It exists from the unit's start-up to its
 // clean-up; outside that time it raises std::bad_optional_access.
-const token_type& null_selection();
+[[nodiscard]] const token_type& null_selection();
 
 // Makes null_selection; runtime::started_twice_error_type, changing nothing,
 // when it exists already.
@@ -31,3 +31,7 @@ void start_up();
 void clean_up() noexcept;
 
 }  // namespace managed_form::selection
+
+namespace managed_form::operators {
+using selection::operator/;
+}  // namespace managed_form::operators

@@ -22,16 +22,20 @@ public:
 // When `left` designates a sequence, a copy of it (its name and members) with
 // `right` appended; otherwise the sequence of `left`, then `right`. The
 // stored sequence does not change; `right` is never looked through.
-token_type operator&(pointers::pointer_type left, pointers::pointer_type right);
+[[nodiscard]] token_type operator&(pointers::pointer_type left, pointers::pointer_type right);
 
 // A copy of `left`, its name and members, with `right` appended.
-token_type operator&(const token_type& left, pointers::pointer_type right);
+[[nodiscard]] token_type operator&(const token_type& left, pointers::pointer_type right);
 
 // `left` itself with `right` appended: a chain of `&` builds one list.
 // Inline, as it runs for every link of a chain.
-inline token_type operator&(token_type&& left, pointers::pointer_type right) {
+[[nodiscard]] inline token_type operator&(token_type&& left, pointers::pointer_type right) {
     left.append(right);
     return std::move(left);
 }
 
 }  // namespace managed_form::sequence
+
+namespace managed_form::operators {
+using sequence::operator&;
+}  // namespace managed_form::operators

@@ -19,7 +19,21 @@
 
 #include "runtime/failure.hpp"  // for its refusal of a build without RTTI or exceptions
 
+// Marks a parameter, or the object of a member function, as what the
+// result refers into, for clang's warning of a reference that outlives it.
+#if defined(__has_cpp_attribute)
+#if __has_cpp_attribute(clang::lifetimebound)
+#define GRAMMAR_FORMS_LIFETIME_BOUND [[clang::lifetimebound]]
+#endif
+#endif
+#ifndef GRAMMAR_FORMS_LIFETIME_BOUND
+#define GRAMMAR_FORMS_LIFETIME_BOUND
+#endif
+
 namespace managed_form {
+
+// What a symbol is: a terminal (the root kind), a selection or a sequence.
+enum class kind_type { terminal, selection, sequence };
 
 class token_type;
 
@@ -30,8 +44,17 @@ concept derived_kind_of_token =
 
 namespace constructors {
 // A new terminal whose name is `name`, character for character.
-token_type operator+(std::string_view name);
+[[nodiscard]] token_type operator+(std::string_view name);
 }  // namespace constructors
+
+// The form's operators, for a using-directive: `using namespace
+// managed_form::operators;` brings in those of the headers included (prefix
+// `+` here, `/` with managed_form-selection.hpp, `&` with
+// managed_form-sequence.hpp). Infix `+`, which names a composite, is found
+// through its operand and needs none.
+namespace operators {
+using constructors::operator+;
+}  // namespace operators
 
 // The root symbol kind; a terminal is a plain token_type.
 class token_type {
@@ -39,18 +62,18 @@ public:
     token_type() = default;  // no name
 
     // The symbol's full rendering; for the root kind its name, or "<null>".
-    virtual std::string image() const;
+    [[nodiscard]] virtual std::string image() const;
 
     // The symbol's own name as the root kind renders it, whatever its kind.
-    virtual std::string name() const final;
+    [[nodiscard]] virtual std::string name() const final;
 
     // A copy of the whole symbol, of its own dynamic kind, owned by the caller.
-    virtual std::unique_ptr<token_type> clone() const&;
+    [[nodiscard]] virtual std::unique_ptr<token_type> clone() const&;
     // The same, with this symbol's fields moved into the copy: the copy's own
     // storage is allocated first, then the fields move, which cannot fail, so
     // a failure leaves this symbol as it was. Every kind overrides both
     // clones, or its copies are sliced to the kind that does.
-    virtual std::unique_ptr<token_type> clone() &&;
+    [[nodiscard]] virtual std::unique_ptr<token_type> clone() &&;
 
     virtual ~token_type() = default;
 

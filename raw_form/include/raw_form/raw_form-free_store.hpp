@@ -17,17 +17,29 @@
 
 namespace raw_form {
 
+// An alignment that is not a power of two was asked of the free store.
+class alignment_error_type : public runtime::failure_type {
+public:
+    alignment_error_type() noexcept : failure_type("alignment not a power of two") {}
+};
+
 class free_store_type {
 public:
     free_store_type() = delete;
 
-    // `size` bytes aligned to `alignment`, a power of two. Raises
-    // std::bad_alloc when the heap has no chunk to give, or when `size` and
-    // `alignment` together pass what can be addressed.
-    static void* allocate(std::size_t size, std::size_t alignment) {
+    // `size` bytes aligned to `alignment`. Raises alignment_error_type, taking
+    // nothing, when `alignment` is not a power of two, and std::bad_alloc
+    // when the heap has no chunk to give, or when `size` and `alignment`
+    // together pass what can be addressed.
+    [[nodiscard]] static void* allocate(std::size_t size, std::size_t alignment) {
         const auto room = static_cast<std::size_t>(end_ - next_);
         const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
-        if (padding > room || size > room - padding) return allocate_in_new_chunk(size, alignment);
+        // An alignment with more than one bit set goes out of line, to be
+        // refused there; for an alignment known when compiling, as every
+        // caller's in the form is, the test costs nothing. Zero has no bit,
+        // but its padding is the whole address space, which never fits.
+        if ((alignment & (alignment - 1)) != 0 || padding > room || size > room - padding)
+            return allocate_in_new_chunk(size, alignment);
         std::byte* const memory = next_ + padding;
         next_ = memory + size;
         return memory;

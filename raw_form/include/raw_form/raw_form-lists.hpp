@@ -32,22 +32,26 @@ using cursor_type = access_type<node_type>;
 // This header's chain with `token` appended. `list` itself is unchanged, but
 // the node it names as last gains a successor, which every header sharing
 // that node reaches too.
-list_type add(token_access_type token, list_type list);
+[[nodiscard]] list_type add(token_access_type token, list_type list);
 
 // The first node; the null cursor for the empty chain.
-cursor_type first(list_type list) noexcept;
+[[nodiscard]] cursor_type first(list_type list) noexcept;
 
-inline bool is_null(cursor_type cursor) noexcept { return cursor.is_null(); }
+[[nodiscard]] inline bool is_null(cursor_type cursor) noexcept { return cursor.is_null(); }
 
 // The node after `cursor`; the null cursor after the null cursor.
-cursor_type next(cursor_type cursor);
+[[nodiscard]] cursor_type next(cursor_type cursor);
 
 // The member the node holds; raises access_error_type for the null cursor.
-token_access_type item(cursor_type cursor);
+[[nodiscard]] token_access_type item(cursor_type cursor);
 
 // The names of the chain's members, in order, joined by `separator`. A
 // member shows its own name only, so rendering never descends into it.
-std::string join_names(list_type list, std::string_view separator);
+[[nodiscard]] std::string join_names(list_type list, std::string_view separator);
+
+// The chain header of `token`, when it is a composite (kind() tells), and the
+// empty chain for a terminal: a copy, sharing the composite's nodes.
+[[nodiscard]] list_type members(const token_type& token) noexcept;
 
 class node_type {
 public:
@@ -79,20 +83,21 @@ private:
 
 // What the two composite kinds share: a symbol holding a chain of members,
 // rendered as their names joined by Kind::separator. Kind derives from
-// composite_type<Kind> and names its separator.
+// composite_type<Kind> and names its separator. The base is no symbol of its
+// own: only a kind derived from it makes one, as a part of itself, as
+// clone() and assign_contents() take it for a Kind.
 template <class Kind>
 class composite_type : public token_type {
 public:
-    composite_type() noexcept = default;  // no name, no members
-    composite_type(text_access_type name, list_type list) noexcept : token_type(name), list_(list) {}
+    [[nodiscard]] std::string image() const override { return join_names(list_, Kind::separator); }
+    [[nodiscard]] token_access_type clone() const override { return allocate<Kind>(static_cast<const Kind&>(*this)); }
 
-    std::string image() const override { return join_names(list_, Kind::separator); }
-    token_access_type clone() const override { return allocate<Kind>(static_cast<const Kind&>(*this)); }
-
-    list_type list() const noexcept { return list_; }
+    [[nodiscard]] list_type list() const noexcept { return list_; }
 
 protected:
-    // A base: destroyed only as part of its own final kind.
+    // Made, copied and destroyed only as part of its own final kind.
+    composite_type() noexcept = default;  // no name, no members
+    composite_type(text_access_type name, list_type list) noexcept : token_type(name), list_(list) {}
     ~composite_type() = default;
     composite_type(const composite_type&) = default;
     composite_type& operator=(const composite_type&) = default;
@@ -112,7 +117,7 @@ concept composite_kind = std::derived_from<Kind, composite_type<Kind>>;
 // A new symbol named by a copy of `name`, with the members of `left`. Found
 // by argument-dependent lookup, as this namespace is a composite kind's.
 template <composite_kind Kind>
-access_type<Kind> operator+(const Kind& left, std::string_view name) {
+[[nodiscard]] access_type<Kind> operator+(const Kind& left, std::string_view name) {
     return allocate<Kind>(new_text(name), left.list());
 }
 

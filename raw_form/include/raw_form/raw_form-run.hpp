@@ -29,12 +29,12 @@ struct build_step_type {
 
 // The steps of build_grammar(), in its order: the terminals, the empty rule
 // symbols, then each rule composed and assigned into its symbol.
-std::span<const build_step_type> build_steps() noexcept;
+[[nodiscard]] std::span<const build_step_type> build_steps() noexcept;
 
 // Takes each of build_steps() in turn on an empty grammar_type: makes the
 // terminals and the empty rule symbols, composes the rules and fills each
 // rule symbol in place with its rule.
-grammar_type build_grammar();
+[[nodiscard]] grammar_type build_grammar();
 
 // Writes the grammar's listing to standard output: a heading, then a line
 // per rule.

@@ -18,24 +18,31 @@ namespace raw_form::selection {
 class token_type final : public lists::composite_type<token_type> {
 public:
     static constexpr std::string_view separator = " | ";
-    using composite_type::composite_type;
+
+    token_type() noexcept = default;  // no name, no members
+    token_type(text_access_type name, lists::list_type list) noexcept : composite_type(name, list) {}
 };
 
 using token_access_type = access_type<token_type>;
 
 // The selection of `left`, then `right`; neither is looked into. Inline, so
 // that the value is made where it is named, not copied out of a call.
-inline token_type operator/(raw_form::token_access_type left, raw_form::token_access_type right) {
+[[nodiscard]] inline token_type operator/(raw_form::token_access_type left, raw_form::token_access_type right) {
     return {std::nullopt, lists::add(right, lists::add(left, {}))};
 }
 
 // The same as `/`.
-token_type operator||(raw_form::token_access_type left, raw_form::token_access_type right);
+[[nodiscard]] token_type operator||(raw_form::token_access_type left, raw_form::token_access_type right);
 
 // The selection of a free-store clone of `left` (of its own kind, sharing its
 // name and chain), then `right`. Alternatives nest: they are never merged.
-token_type operator/(const raw_form::token_type& left, raw_form::token_access_type right);
+[[nodiscard]] token_type operator/(const raw_form::token_type& left, raw_form::token_access_type right);
 
-inline token_access_type copy(token_access_type token) noexcept { return token; }
+[[nodiscard]] inline token_access_type copy(token_access_type token) noexcept { return token; }
 
 }  // namespace raw_form::selection
+
+namespace raw_form::operators {
+using selection::operator/;
+using selection::operator||;
+}  // namespace raw_form::operators

@@ -19,21 +19,27 @@ namespace raw_form::sequence {
 class token_type final : public lists::composite_type<token_type> {
 public:
     static constexpr std::string_view separator = " ";
-    using composite_type::composite_type;
+
+    token_type() noexcept = default;  // no name, no members
+    token_type(text_access_type name, lists::list_type list) noexcept : composite_type(name, list) {}
 };
 
 using token_access_type = access_type<token_type>;
 
 // The sequence of `left`, then `right`; neither is looked into.
-token_type operator&(raw_form::token_access_type left, raw_form::token_access_type right);
+[[nodiscard]] token_type operator&(raw_form::token_access_type left, raw_form::token_access_type right);
 
 // `left` with `right` appended: the same name, one more member. The new node
 // follows left's last node, so left's own walk reaches it too. Inline, as a
 // sequence is built by this in a loop: the value stays where it is.
-inline token_type operator&(const token_type& left, raw_form::token_access_type right) {
+[[nodiscard]] inline token_type operator&(const token_type& left, raw_form::token_access_type right) {
     return {left.name_text(), lists::add(right, left.list())};
 }
 
-inline token_access_type copy(token_access_type token) noexcept { return token; }
+[[nodiscard]] inline token_access_type copy(token_access_type token) noexcept { return token; }
 
 }  // namespace raw_form::sequence
+
+namespace raw_form::operators {
+using sequence::operator&;
+}  // namespace raw_form::operators

@@ -44,7 +44,7 @@ class access_type;
 // A new object of the free store, made from `arguments`: the only way to a
 // reference that designates something.
 template <class T, class... Arguments>
-access_type<T> allocate(Arguments&&... arguments) {
+[[nodiscard]] access_type<T> allocate(Arguments&&... arguments) {
     void* memory = free_store_type::allocate(sizeof(T), alignof(T));
     // Should the object's construction fail, its memory stays unused in the
     // free store, like all of the free store until the process ends.
@@ -67,13 +67,13 @@ public:
     // cppcheck-suppress noExplicitConstructor
     constexpr access_type(access_type<U> other) noexcept : target_(other.target_) {}
 
-    T& operator*() const {
+    [[nodiscard]] T& operator*() const {
         if (target_ == nullptr) raise_access_error();
         return *target_;
     }
-    T* operator->() const { return &**this; }
+    [[nodiscard]] T* operator->() const { return &**this; }
 
-    constexpr bool is_null() const noexcept { return target_ == nullptr; }
+    [[nodiscard]] constexpr bool is_null() const noexcept { return target_ == nullptr; }
 
     friend constexpr bool operator==(access_type, access_type) noexcept = default;
 
@@ -94,7 +94,7 @@ using token_access_type = access_type<token_type>;
 class text_access_type;
 
 // A copy of `text` in the free store: the only way to a name text.
-text_access_type new_text(std::string_view text);
+[[nodiscard]] text_access_type new_text(std::string_view text);
 
 // A nullable, non-owning reference to a name text of the free store; null
 // for a symbol without a name, while the empty text is a name. The characters
@@ -106,11 +106,11 @@ public:
     // cppcheck-suppress noExplicitConstructor
     constexpr text_access_type(std::nullopt_t) noexcept {}
 
-    constexpr bool is_null() const noexcept { return !text_.has_value(); }
+    [[nodiscard]] constexpr bool is_null() const noexcept { return !text_.has_value(); }
 
     // A view of the characters, by value: they live as long as the free
     // store, longer than this reference.
-    std::string_view operator*() const {
+    [[nodiscard]] std::string_view operator*() const {
         if (is_null()) raise_access_error();
         return *text_;
     }
@@ -141,16 +141,16 @@ public:
     explicit token_type(text_access_type name) noexcept : name_(name) {}
 
     // The symbol's full rendering; for the root kind its name, or "<null>".
-    virtual std::string image() const;
+    [[nodiscard]] virtual std::string image() const;
 
     // The symbol's own name as the root kind renders it, whatever its kind.
-    virtual std::string name() const final;
+    [[nodiscard]] virtual std::string name() const final;
 
     // A copy of the whole symbol, of its own kind, in the free store.
-    virtual token_access_type clone() const;
+    [[nodiscard]] virtual token_access_type clone() const;
 
     // The reference to the name text; symbols that share a name share it.
-    text_access_type name_text() const noexcept { return name_; }
+    [[nodiscard]] text_access_type name_text() const noexcept { return name_; }
 
     // Copies the fields of `source`, which is of this symbol's own kind; only
     // assign(), which checks that, has the key to call it.
@@ -171,6 +171,22 @@ private:
 };
 
 // A new terminal named by a copy of `name`; the empty text is a name too.
-token_access_type operator+(std::string_view name);
+[[nodiscard]] token_access_type operator+(std::string_view name);
+
+// What a symbol is: a terminal (the root kind), a selection or a sequence.
+enum class kind_type { terminal, selection, sequence };
+
+// The kind of `token`, a symbol of the free store or a composite value;
+// lists::members() gives a composite's members.
+[[nodiscard]] kind_type kind(const token_type& token) noexcept;
+
+// The form's operators, for a using-directive: `using namespace
+// raw_form::operators;` brings in those of the headers included (prefix `+`
+// here, `/` and `or` with raw_form-selection.hpp, `&` with
+// raw_form-sequence.hpp). Infix `+`, which names a composite value, is found
+// through its operand and needs none.
+namespace operators {
+using raw_form::operator+;
+}  // namespace operators
 
 }  // namespace raw_form

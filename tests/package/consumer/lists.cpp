@@ -14,11 +14,9 @@ namespace {
 
 void run() {
     using namespace std::string_view_literals;
-    using namespace managed_form::constructors;
+    using namespace managed_form::operators;
     using managed_form::pointers::new_pointer;
     using managed_form::pointers::pointer_type;
-    using managed_form::selection::operator/;
-    using managed_form::sequence::operator&;
 
     const pointer_type item = new_pointer(+"item"sv);
     const pointer_type comma = new_pointer(+","sv);
