@@ -29,6 +29,7 @@
 #include "managed_form/managed_form-lists.hpp"
 #include "managed_form/managed_form-pointers.hpp"
 #include "managed_form/managed_form-run.hpp"
+#include "managed_form/managed_form-selection.hpp"
 #include "managed_form/managed_form.hpp"
 #include "raw_form/raw_form-lists.hpp"
 #include "raw_form/raw_form-run.hpp"
@@ -382,8 +383,10 @@ std::string picture_body(const raw_form::run::grammar_type& g, numbering_type& s
         const std::size_t s = reached[r];
         const std::string from_symbol = "s" + std::to_string(s);
         const raw_form::token_type& symbol = *seen.symbols[s];
-        std::string kind;
-        const std::optional<lists::list_type> chain = raw::chain_of(symbol, kind);
+        const raw_form::kind_type symbol_kind = raw_form::kind(symbol);
+        const std::string kind = raw::kind_name(symbol_kind);
+        const std::optional<lists::list_type> chain =
+            symbol_kind == raw_form::kind_type::terminal ? std::nullopt : std::optional(lists::members(symbol));
         std::string shown = kind + "\n" + symbol.name();
         std::string lines;
         if (const raw_form::text_access_type text = symbol.name_text(); !text.is_null()) {
@@ -512,11 +515,14 @@ std::string entry_box(const std::string& node, std::size_t i, const entry_view_t
 // The store's entries and the fields' handles into it.
 std::string picture_body(const managed_form::run::grammar_type& g, history_type& past) {
     std::vector<pointer_type> entries = pointers::inspection::entries();
-    const entry_view_type empty = managed::view_of(managed_form::selection::null_selection());
+    // What a placeholder holds until its rule is copied in: null_selection,
+    // which is no entry of the store.
+    const managed_form::token_type& null = managed_form::selection::null_selection();
+    const entry_view_type empty{"selection", null.name(), null.image(), {}};
     std::vector<entry_view_type> views;
     views.reserve(entries.size());
     // cppcheck-suppress useStlAlgorithm ; a plain loop says it more simply
-    for (const pointer_type entry : entries) views.push_back(managed::view_of(pointers::constant_reference(entry)));
+    for (const pointer_type entry : entries) views.push_back(managed::view_of(entry));
     note_copies(past, views);
     const auto node = [](std::size_t i) { return std::string(1, 'e').append(std::to_string(i + 1)); };
 
