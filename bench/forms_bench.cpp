@@ -23,15 +23,15 @@
 #include <malloc.h>
 #endif
 
-#include "managed_form/managed_form-pointers.hpp"
-#include "managed_form/managed_form-run.hpp"
-#include "managed_form/managed_form-selection.hpp"
-#include "managed_form/managed_form-sequence.hpp"
-#include "managed_form/managed_form.hpp"
-#include "raw_form/raw_form-selection.hpp"
-#include "raw_form/raw_form-sequence.hpp"
-#include "raw_form/raw_form.hpp"
-#include "runtime/program.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-run.hpp"
+#include "grammar_forms/managed_form/managed_form-selection.hpp"
+#include "grammar_forms/managed_form/managed_form-sequence.hpp"
+#include "grammar_forms/managed_form/managed_form.hpp"
+#include "grammar_forms/raw_form/raw_form-selection.hpp"
+#include "grammar_forms/raw_form/raw_form-sequence.hpp"
+#include "grammar_forms/raw_form/raw_form.hpp"
+#include "grammar_forms/runtime/program.hpp"
 #include "support/counting_allocator.hpp"
 #include "testing/raw_form-testing.hpp"
 

@@ -3,7 +3,7 @@
 # (either form does) includes it as below, in the build tree and installed.
 # Its folder and name are set here alone.
 set(grammar_forms_generated_include_dir ${PROJECT_BINARY_DIR}/runtime/include)
-set(grammar_forms_version_header runtime/version.hpp)
+set(grammar_forms_version_header grammar_forms/runtime/version.hpp)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version.hpp.in
                ${grammar_forms_generated_include_dir}/${grammar_forms_version_header} @ONLY)

@@ -1,5 +1,5 @@
 // The entry of managed_form-run.
-#include "managed_form/managed_form-run.hpp"
-#include "runtime/program.hpp"
+#include "grammar_forms/managed_form/managed_form-run.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 int main() { return runtime::main_program(managed_form::run::units(), managed_form::run::run); }

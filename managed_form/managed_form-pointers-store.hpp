@@ -6,7 +6,7 @@
 // Not a public header: only those two sources include it.
 #pragma once
 
-#include "managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
 
 namespace managed_form::pointers {
 

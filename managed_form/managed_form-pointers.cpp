@@ -1,15 +1,15 @@
-#include "managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <typeinfo>
 #include <utility>
 
-#include "managed_form/managed_form-lists.hpp"
+#include "grammar_forms/managed_form/managed_form-lists.hpp"
+#include "grammar_forms/managed_form/managed_form-selection.hpp"
+#include "grammar_forms/managed_form/managed_form-sequence.hpp"
+#include "grammar_forms/runtime/program.hpp"
 #include "managed_form/managed_form-pointers-store.hpp"
-#include "managed_form/managed_form-selection.hpp"
-#include "managed_form/managed_form-sequence.hpp"
-#include "runtime/program.hpp"
 
 namespace managed_form::pointers {
 

@@ -2,16 +2,16 @@
 // copy of null_selection. Once the rule is built and stored, its symbol is
 // copied into the placeholder's entry, and every handle to that entry, also
 // those inside the composites built meanwhile, reaches the finished rule.
-#include "managed_form/managed_form-run.hpp"
+#include "grammar_forms/managed_form/managed_form-run.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "managed_form/managed_form-pointers.hpp"
-#include "managed_form/managed_form-selection.hpp"
-#include "managed_form/managed_form-sequence.hpp"
-#include "managed_form/managed_form.hpp"
-#include "runtime/output.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-selection.hpp"
+#include "grammar_forms/managed_form/managed_form-sequence.hpp"
+#include "grammar_forms/managed_form/managed_form.hpp"
+#include "grammar_forms/runtime/output.hpp"
 
 namespace managed_form::run {
 

@@ -1,8 +1,8 @@
-#include "managed_form/managed_form-selection.hpp"
+#include "grammar_forms/managed_form/managed_form-selection.hpp"
 
 #include <optional>
 
-#include "runtime/program.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 namespace managed_form::selection {
 

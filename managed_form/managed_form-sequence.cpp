@@ -1,4 +1,4 @@
-#include "managed_form/managed_form-sequence.hpp"
+#include "grammar_forms/managed_form/managed_form-sequence.hpp"
 
 #include <typeinfo>
 #include <utility>

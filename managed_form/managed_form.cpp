@@ -1,4 +1,4 @@
-#include "managed_form/managed_form.hpp"
+#include "grammar_forms/managed_form/managed_form.hpp"
 
 namespace managed_form {
 

@@ -1,5 +1,5 @@
 // The entry of raw_form-run.
-#include "raw_form/raw_form-run.hpp"
-#include "runtime/program.hpp"
+#include "grammar_forms/raw_form/raw_form-run.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 int main() { return runtime::main_program(raw_form::run::units, raw_form::run::run); }

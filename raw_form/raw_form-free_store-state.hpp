@@ -10,7 +10,7 @@
 #include <array>
 #include <cstddef>
 
-#include "raw_form/raw_form-free_store.hpp"
+#include "grammar_forms/raw_form/raw_form-free_store.hpp"
 
 namespace raw_form {
 

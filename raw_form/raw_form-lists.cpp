@@ -1,9 +1,9 @@
-#include "raw_form/raw_form-lists.hpp"
+#include "grammar_forms/raw_form/raw_form-lists.hpp"
 
 #include <typeinfo>
 
-#include "raw_form/raw_form-selection.hpp"
-#include "raw_form/raw_form-sequence.hpp"
+#include "grammar_forms/raw_form/raw_form-selection.hpp"
+#include "grammar_forms/raw_form/raw_form-sequence.hpp"
 
 namespace raw_form::lists {
 

@@ -2,14 +2,14 @@
 // first, every rule is composed from references to the rule symbols, and each
 // composed rule is then assigned into its rule symbol. Assignment keeps the
 // symbol's identity, so every chain that already holds it shows the rule.
-#include "raw_form/raw_form-run.hpp"
+#include "grammar_forms/raw_form/raw_form-run.hpp"
 
 #include <string_view>
 
-#include "raw_form/raw_form-selection.hpp"
-#include "raw_form/raw_form-sequence.hpp"
-#include "raw_form/raw_form.hpp"
-#include "runtime/output.hpp"
+#include "grammar_forms/raw_form/raw_form-selection.hpp"
+#include "grammar_forms/raw_form/raw_form-sequence.hpp"
+#include "grammar_forms/raw_form/raw_form.hpp"
+#include "grammar_forms/runtime/output.hpp"
 
 namespace raw_form::run {
 

@@ -1,4 +1,4 @@
-#include "raw_form/raw_form-selection.hpp"
+#include "grammar_forms/raw_form/raw_form-selection.hpp"
 
 namespace raw_form::selection {
 

@@ -1,4 +1,4 @@
-#include "raw_form/raw_form-sequence.hpp"
+#include "grammar_forms/raw_form/raw_form-sequence.hpp"
 
 namespace raw_form::sequence {
 

@@ -1,4 +1,4 @@
-#include "raw_form/raw_form.hpp"
+#include "grammar_forms/raw_form/raw_form.hpp"
 
 #include <algorithm>
 #include <array>

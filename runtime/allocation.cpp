@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "grammar_forms/runtime/failure.hpp"
 #include "platform.hpp"
-#include "runtime/failure.hpp"
 
 // These are the allocation functions: they own what malloc gives.
 // NOLINTBEGIN(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)

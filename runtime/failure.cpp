@@ -1,4 +1,4 @@
-#include "runtime/failure.hpp"
+#include "grammar_forms/runtime/failure.hpp"
 
 #include <algorithm>
 #include <string_view>

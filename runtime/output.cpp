@@ -1,9 +1,9 @@
-#include "runtime/output.hpp"
+#include "grammar_forms/runtime/output.hpp"
 
 #include <string>
 
+#include "grammar_forms/runtime/failure.hpp"
 #include "platform.hpp"
-#include "runtime/failure.hpp"
 
 namespace runtime {
 

@@ -1,4 +1,4 @@
-#include "runtime/program.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +10,9 @@
 
 #include <cxxabi.h>
 
+#include "grammar_forms/runtime/failure.hpp"
 #include "platform.hpp"
 #include "report.hpp"
-#include "runtime/failure.hpp"
 
 namespace runtime {
 

@@ -8,7 +8,7 @@
 #include <exception>
 #include <typeinfo>
 
-#include "runtime/failure.hpp"
+#include "grammar_forms/runtime/failure.hpp"
 
 // NOLINTBEGIN(bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, readability-identifier-naming)
 extern "C" {

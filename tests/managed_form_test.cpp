@@ -12,13 +12,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "managed_form/managed_form-lists.hpp"
-#include "managed_form/managed_form-pointers.hpp"
-#include "managed_form/managed_form-run.hpp"
-#include "managed_form/managed_form-selection.hpp"
-#include "managed_form/managed_form-sequence.hpp"
-#include "managed_form/managed_form.hpp"
-#include "runtime/program.hpp"
+#include "grammar_forms/managed_form/managed_form-lists.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-run.hpp"
+#include "grammar_forms/managed_form/managed_form-selection.hpp"
+#include "grammar_forms/managed_form/managed_form-sequence.hpp"
+#include "grammar_forms/managed_form/managed_form.hpp"
+#include "grammar_forms/runtime/program.hpp"
 #include "support/capture.hpp"
 #include "support/failure.hpp"
 #include "support/grammar_shape.hpp"

@@ -23,11 +23,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "raw_form/raw_form-lists.hpp"
-#include "raw_form/raw_form-run.hpp"
-#include "raw_form/raw_form-selection.hpp"
-#include "raw_form/raw_form-sequence.hpp"
-#include "raw_form/raw_form.hpp"
+#include "grammar_forms/raw_form/raw_form-lists.hpp"
+#include "grammar_forms/raw_form/raw_form-run.hpp"
+#include "grammar_forms/raw_form/raw_form-selection.hpp"
+#include "grammar_forms/raw_form/raw_form-sequence.hpp"
+#include "grammar_forms/raw_form/raw_form.hpp"
 #include "support/capture.hpp"
 #include "support/counting_allocator.hpp"
 #include "support/failure.hpp"

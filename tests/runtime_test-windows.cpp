@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <windows.h>
 
-#include "runtime/output.hpp"
+#include "grammar_forms/runtime/output.hpp"
 #include "runtime/platform-windows.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/report.hpp"

@@ -22,10 +22,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "runtime/failure.hpp"
-#include "runtime/output.hpp"
+#include "grammar_forms/runtime/failure.hpp"
+#include "grammar_forms/runtime/output.hpp"
+#include "grammar_forms/runtime/program.hpp"
 #include "runtime/platform.hpp"
-#include "runtime/program.hpp"
 #include "runtime/report.hpp"
 #include "support/capture.hpp"
 #include "support/listing.hpp"

@@ -26,15 +26,15 @@
 #include <string_view>
 #include <vector>
 
-#include "managed_form/managed_form-lists.hpp"
-#include "managed_form/managed_form-pointers.hpp"
-#include "managed_form/managed_form-run.hpp"
-#include "managed_form/managed_form-selection.hpp"
-#include "managed_form/managed_form.hpp"
-#include "raw_form/raw_form-lists.hpp"
-#include "raw_form/raw_form-run.hpp"
-#include "raw_form/raw_form.hpp"
-#include "runtime/program.hpp"
+#include "grammar_forms/managed_form/managed_form-lists.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-run.hpp"
+#include "grammar_forms/managed_form/managed_form-selection.hpp"
+#include "grammar_forms/managed_form/managed_form.hpp"
+#include "grammar_forms/raw_form/raw_form-lists.hpp"
+#include "grammar_forms/raw_form/raw_form-run.hpp"
+#include "grammar_forms/raw_form/raw_form.hpp"
+#include "grammar_forms/runtime/program.hpp"
 #include "testing/managed_form-testing.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "fuzz_input.hpp"
-#include "managed_form/managed_form-run.hpp"
+#include "grammar_forms/managed_form/managed_form-run.hpp"
+#include "grammar_forms/runtime/program.hpp"
 #include "managed_form_model.hpp"
-#include "runtime/program.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const runtime::started_units_type units(managed_form::run::units());

@@ -29,12 +29,12 @@
 #include <vector>
 
 #include "fuzz_input.hpp"
-#include "managed_form/managed_form-pointers.hpp"
-#include "managed_form/managed_form-run.hpp"
-#include "managed_form/managed_form-selection.hpp"
-#include "managed_form/managed_form-sequence.hpp"
-#include "managed_form/managed_form.hpp"
-#include "runtime/program.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-run.hpp"
+#include "grammar_forms/managed_form/managed_form-selection.hpp"
+#include "grammar_forms/managed_form/managed_form-sequence.hpp"
+#include "grammar_forms/managed_form/managed_form.hpp"
+#include "grammar_forms/runtime/program.hpp"
 #include "testing/managed_form-testing.hpp"
 
 namespace fuzz::managed_form_model {

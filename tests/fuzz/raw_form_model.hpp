@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "fuzz_input.hpp"
-#include "raw_form/raw_form-lists.hpp"
-#include "raw_form/raw_form-selection.hpp"
-#include "raw_form/raw_form-sequence.hpp"
-#include "raw_form/raw_form.hpp"
+#include "grammar_forms/raw_form/raw_form-lists.hpp"
+#include "grammar_forms/raw_form/raw_form-selection.hpp"
+#include "grammar_forms/raw_form/raw_form-sequence.hpp"
+#include "grammar_forms/raw_form/raw_form.hpp"
 
 namespace fuzz::raw_form_model {
 

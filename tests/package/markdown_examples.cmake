@@ -108,7 +108,7 @@ function(check_markdown_examples readme prefix work)
 
       set(forms grammar_forms::runtime)
       foreach(form raw_form managed_form)
-        if(body MATCHES "#include \"${form}/")
+        if(body MATCHES "#include \"grammar_forms/${form}/")
           list(APPEND forms grammar_forms::${form})
         endif()
       endforeach()

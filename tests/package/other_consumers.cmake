@@ -8,7 +8,7 @@
 # package: the version header, the licence and, but from a Debug build, the
 # pkg-config file.
 function(installed_beside_the_package result)
-  set(beside ${includedir}/runtime/version.hpp ${docdir}/LICENSE)
+  set(beside ${includedir}/grammar_forms/runtime/version.hpp ${docdir}/LICENSE)
   if(NOT config STREQUAL "debug")
     list(APPEND beside ${libdir}/pkgconfig/grammar_forms.pc)
   endif()
@@ -34,7 +34,7 @@ function(check_installed_licence prefix)
 endfunction()
 
 # A consumer's shared library links the installed managed form, and its
-# program writes the version of grammar_forms, as runtime/version.hpp gives
+# program writes the version of grammar_forms, as grammar_forms/runtime/version.hpp gives
 # it, and the library's grammar. The version is the package's own.
 function(check_shared_library_consumer prefix)
   set(consumer "${WORK}/shared_consumer")

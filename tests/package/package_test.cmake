@@ -54,21 +54,21 @@ set(libdir ${cache_CMAKE_INSTALL_LIBDIR})
 set(expected
     ${bindir}/managed_form-run
     ${bindir}/raw_form-run
-    ${includedir}/managed_form/managed_form-lists.hpp
-    ${includedir}/managed_form/managed_form-pointers.hpp
-    ${includedir}/managed_form/managed_form-run.hpp
-    ${includedir}/managed_form/managed_form-selection.hpp
-    ${includedir}/managed_form/managed_form-sequence.hpp
-    ${includedir}/managed_form/managed_form.hpp
-    ${includedir}/raw_form/raw_form-free_store.hpp
-    ${includedir}/raw_form/raw_form-lists.hpp
-    ${includedir}/raw_form/raw_form-run.hpp
-    ${includedir}/raw_form/raw_form-selection.hpp
-    ${includedir}/raw_form/raw_form-sequence.hpp
-    ${includedir}/raw_form/raw_form.hpp
-    ${includedir}/runtime/failure.hpp
-    ${includedir}/runtime/output.hpp
-    ${includedir}/runtime/program.hpp
+    ${includedir}/grammar_forms/managed_form/managed_form-lists.hpp
+    ${includedir}/grammar_forms/managed_form/managed_form-pointers.hpp
+    ${includedir}/grammar_forms/managed_form/managed_form-run.hpp
+    ${includedir}/grammar_forms/managed_form/managed_form-selection.hpp
+    ${includedir}/grammar_forms/managed_form/managed_form-sequence.hpp
+    ${includedir}/grammar_forms/managed_form/managed_form.hpp
+    ${includedir}/grammar_forms/raw_form/raw_form-free_store.hpp
+    ${includedir}/grammar_forms/raw_form/raw_form-lists.hpp
+    ${includedir}/grammar_forms/raw_form/raw_form-run.hpp
+    ${includedir}/grammar_forms/raw_form/raw_form-selection.hpp
+    ${includedir}/grammar_forms/raw_form/raw_form-sequence.hpp
+    ${includedir}/grammar_forms/raw_form/raw_form.hpp
+    ${includedir}/grammar_forms/runtime/failure.hpp
+    ${includedir}/grammar_forms/runtime/output.hpp
+    ${includedir}/grammar_forms/runtime/program.hpp
     ${libdir}/cmake/grammar_forms/grammar_forms-config-version.cmake
     ${libdir}/cmake/grammar_forms/grammar_forms-config.cmake
     ${libdir}/cmake/grammar_forms/grammar_forms-managed_form-targets-${config}.cmake

@@ -1,10 +1,10 @@
 // The version header as a target that links the run-time reaches it in the
-// build tree: runtime/version.hpp gives the project's version.
+// build tree: grammar_forms/runtime/version.hpp gives the project's version.
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "runtime/version.hpp"
+#include "grammar_forms/runtime/version.hpp"
 
 namespace {
 

@@ -28,13 +28,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.hpp"
-#include "managed_form/managed_form-pointers.hpp"
-#include "managed_form/managed_form-selection.hpp"
-#include "managed_form/managed_form-sequence.hpp"
-#include "managed_form/managed_form.hpp"
-#include "raw_form/raw_form-selection.hpp"
-#include "raw_form/raw_form-sequence.hpp"
-#include "raw_form/raw_form.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-selection.hpp"
+#include "grammar_forms/managed_form/managed_form-sequence.hpp"
+#include "grammar_forms/managed_form/managed_form.hpp"
+#include "grammar_forms/raw_form/raw_form-selection.hpp"
+#include "grammar_forms/raw_form/raw_form-sequence.hpp"
+#include "grammar_forms/raw_form/raw_form.hpp"
 
 namespace small_scope {
 

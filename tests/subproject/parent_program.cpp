@@ -2,8 +2,8 @@
 // with its own runtime library and with grammar_forms::raw_form, it runs the
 // raw form's grammar program. Built by another project's project_options,
 // it ends at once with status 2.
-#include "raw_form/raw_form-run.hpp"
-#include "runtime/program.hpp"
+#include "grammar_forms/raw_form/raw_form-run.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 #ifdef PARENT_PROJECT_OPTIONS
 constexpr bool built_with_the_parents_options = true;

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <thread>
 
-#include "runtime/failure.hpp"
-#include "runtime/program.hpp"
+#include "grammar_forms/runtime/failure.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "managed_form/managed_form-lists.hpp"
-#include "managed_form/managed_form-pointers.hpp"
-#include "managed_form/managed_form-selection.hpp"
-#include "managed_form/managed_form-sequence.hpp"
-#include "managed_form/managed_form.hpp"
+#include "grammar_forms/managed_form/managed_form-lists.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-selection.hpp"
+#include "grammar_forms/managed_form/managed_form-sequence.hpp"
+#include "grammar_forms/managed_form/managed_form.hpp"
 #include "support/grammar_shape.hpp"
 #include "testing/managed_form-testing.hpp"
 

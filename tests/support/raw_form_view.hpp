@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "raw_form/raw_form-lists.hpp"
-#include "raw_form/raw_form-selection.hpp"
-#include "raw_form/raw_form-sequence.hpp"
-#include "raw_form/raw_form.hpp"
+#include "grammar_forms/raw_form/raw_form-lists.hpp"
+#include "grammar_forms/raw_form/raw_form-selection.hpp"
+#include "grammar_forms/raw_form/raw_form-sequence.hpp"
+#include "grammar_forms/raw_form/raw_form.hpp"
 #include "support/grammar_shape.hpp"
 
 namespace test_support {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/program.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 namespace test_support {
 

@@ -3,7 +3,7 @@
 // its report and map its traceback.
 #include <exception>
 
-#include "runtime/program.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // starts its traceback when no record names the raising frame.
 #include <exception>
 
-#include "runtime/program.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 namespace {
 

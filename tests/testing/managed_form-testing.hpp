@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
 
 namespace managed_form::pointers::inspection {
 

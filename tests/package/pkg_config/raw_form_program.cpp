@@ -1,6 +1,6 @@
 // The raw form's grammar program, built by hand with the flags pkg-config
 // gives for the installed package.
-#include "raw_form/raw_form-run.hpp"
-#include "runtime/program.hpp"
+#include "grammar_forms/raw_form/raw_form-run.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 int main() { return runtime::main_program(raw_form::run::units, raw_form::run::run); }

@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "managed_form/managed_form-pointers.hpp"
-#include "managed_form/managed_form-run.hpp"
-#include "managed_form/managed_form-selection.hpp"
-#include "managed_form/managed_form-sequence.hpp"
-#include "managed_form/managed_form.hpp"
-#include "runtime/output.hpp"
-#include "runtime/program.hpp"
-#include "runtime/version.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-run.hpp"
+#include "grammar_forms/managed_form/managed_form-selection.hpp"
+#include "grammar_forms/managed_form/managed_form-sequence.hpp"
+#include "grammar_forms/managed_form/managed_form.hpp"
+#include "grammar_forms/runtime/output.hpp"
+#include "grammar_forms/runtime/program.hpp"
+#include "grammar_forms/runtime/version.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // grammar_forms::program, its report starts at the function that threw.
 #include <exception>
 
-#include "runtime/program.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include <list>
 #include <memory>
 
-#include "managed_form/managed_form.hpp"
-#include "runtime/failure.hpp"
+#include "grammar_forms/managed_form/managed_form.hpp"
+#include "grammar_forms/runtime/failure.hpp"
 
 namespace managed_form::lists {
 class list;

@@ -60,7 +60,7 @@
 #include <cstddef>
 #include <span>
 
-#include "runtime/failure.hpp"
+#include "grammar_forms/runtime/failure.hpp"
 
 namespace runtime {
 

@@ -17,7 +17,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "runtime/failure.hpp"  // for its refusal of a build without RTTI or exceptions
+#include "grammar_forms/runtime/failure.hpp"  // for its refusal of a build without RTTI or exceptions
 
 // Marks a parameter, or the object of a member function, as what the
 // result refers into, for clang's warning of a reference that outlives it.

@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "managed_form/managed_form-pointers.hpp"
-#include "runtime/program.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 namespace managed_form::run {
 

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "runtime/failure.hpp"  // write_error_type
+#include "grammar_forms/runtime/failure.hpp"  // write_error_type
 
 namespace runtime {
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <utility>
 
-#include "raw_form/raw_form-free_store.hpp"
-#include "runtime/failure.hpp"
+#include "grammar_forms/raw_form/raw_form-free_store.hpp"
+#include "grammar_forms/runtime/failure.hpp"
 
 namespace raw_form {
 

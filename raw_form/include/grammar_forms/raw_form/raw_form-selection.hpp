@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "raw_form/raw_form-lists.hpp"
-#include "raw_form/raw_form.hpp"
+#include "grammar_forms/raw_form/raw_form-lists.hpp"
+#include "grammar_forms/raw_form/raw_form.hpp"
 
 namespace raw_form::selection {
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/failure.hpp"  // for its refusal of a build without RTTI or exceptions
+#include "grammar_forms/runtime/failure.hpp"  // for its refusal of a build without RTTI or exceptions
 
 namespace raw_form {
 

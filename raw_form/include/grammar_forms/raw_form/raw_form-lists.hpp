@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "raw_form/raw_form.hpp"
+#include "grammar_forms/raw_form/raw_form.hpp"
 
 namespace raw_form::lists {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "managed_form/managed_form-lists.hpp"
-#include "managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-lists.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
 
 namespace managed_form::sequence {
 

@@ -27,9 +27,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "managed_form/managed_form-pointers.hpp"
-#include "managed_form/managed_form.hpp"
-#include "runtime/failure.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form.hpp"
+#include "grammar_forms/runtime/failure.hpp"
 
 namespace managed_form::lists {
 

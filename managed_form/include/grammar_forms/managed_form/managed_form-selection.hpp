@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "managed_form/managed_form-lists.hpp"
-#include "managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-lists.hpp"
+#include "grammar_forms/managed_form/managed_form-pointers.hpp"
 
 namespace managed_form::selection {
 

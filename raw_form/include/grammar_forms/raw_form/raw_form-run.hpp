@@ -4,10 +4,10 @@
 #include <span>
 #include <string_view>
 
-#include "raw_form/raw_form-selection.hpp"
-#include "raw_form/raw_form-sequence.hpp"
-#include "raw_form/raw_form.hpp"
-#include "runtime/program.hpp"
+#include "grammar_forms/raw_form/raw_form-selection.hpp"
+#include "grammar_forms/raw_form/raw_form-sequence.hpp"
+#include "grammar_forms/raw_form/raw_form.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 namespace raw_form::run {
 
