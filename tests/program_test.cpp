@@ -310,7 +310,9 @@ TEST_P(program, stack_from_main_on_of_a_normal_and_a_failing_run) {
     // that is all a failing run may need beyond a normal one, as the report's
     // own buffers are static.
 #ifdef _LIBCPP_VERSION
-    constexpr long unwinder_allowance = 3072;  // LLVM's libunwind
+    // LLVM's libunwind: its search for a handler and the report's walk of the
+    // chain each keep a context and a cursor on the stack.
+    constexpr long unwinder_allowance = 4096;
 #else
     constexpr long unwinder_allowance = 2048;  // libgcc's
 #endif
