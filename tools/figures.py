@@ -314,6 +314,12 @@ def figures(m):
         value = m.startup()[row][column]
         return form(int(value)) if form else value
 
+    def runtime_lines():
+        # As `wc -l` counts them: the run-time's sources and headers.
+        paths = [p for pattern in ("runtime/*.cpp", "runtime/*.hpp", "runtime/include/grammar_forms/runtime/*.hpp")
+                 for p in glob.glob(os.path.join(ROOT, pattern))]
+        return with_commas(sum(open(p, encoding="utf-8").read().count("\n") for p in paths))
+
     rows = ("minimal static C (the limit)", "raw_form-run", "managed_form-run")
     table = {
         "listing": lambda: "\n```\n" + m.listing() + "```\n",
@@ -348,6 +354,7 @@ def figures(m):
         "malloc_instructions": lambda: with_commas(m.heap_instructions()[0]),
         "free_instructions": lambda: with_commas(m.heap_instructions()[1]),
         "heap_instructions_about": lambda: with_commas(round(sum(m.heap_instructions()), -3)),
+        "runtime_lines": runtime_lines,
     }
     checked = {name: (measure, True) for name, measure in table.items()}
     # Measured on this machine alone: written, never checked.
