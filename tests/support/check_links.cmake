@@ -5,6 +5,8 @@
 # anchor is made as the common Markdown renderers make it: lower case,
 # every character but letters, digits, blanks, '-' and '_' left out, each
 # blank a '-', and a repeated heading's anchor followed by -1, -2, ...
+# Also, that the README links every page of docs/ and has at most 250
+# lines.
 #
 #   cmake -DSOURCE=<the project's folder> -P check_links.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -118,6 +120,21 @@ endforeach()
 if(broken)
   list(JOIN broken "\n" broken)
   message(FATAL_ERROR "links that lead nowhere:\n${broken}")
+endif()
+
+# The README is read first: it links every page of docs/, and stays short.
+file(READ "${SOURCE}/README.md" readme)
+file(GLOB docs_pages RELATIVE "${SOURCE}" "${SOURCE}/docs/*.md")
+foreach(docs_page IN LISTS docs_pages)
+  string(FIND "${readme}" "](${docs_page}" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "README.md links no ${docs_page}")
+  endif()
+endforeach()
+file(STRINGS "${SOURCE}/README.md" readme_lines)
+list(LENGTH readme_lines readme_length)
+if(readme_length GREATER 250)
+  message(SEND_ERROR "README.md has ${readme_length} lines, more than the 250 a newcomer reads in ten minutes")
 endif()
 list(LENGTH pages page_count)
 message("${checked} relative links of ${page_count} pages lead where they say")
