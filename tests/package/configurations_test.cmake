@@ -5,8 +5,9 @@
 # CMake files are there, the Debug archives named with the postfix d, and
 # the pkg-config file is still the Release build's. The consumer project
 # (consumer/), built once in each configuration, links the archives of its
-# own configuration alone, as the linker's trace of the files it read says,
-# and writes its grammar.
+# own configuration alone (RelWithDebInfo and MinSizeRel, not installed,
+# Release's), as the linker's trace of the files it read says, and writes
+# its grammar.
 #
 #   cmake -DBUILD=<this build> -DSOURCE=<project source> -DWORK=<folder>
 #         -DGENERATOR=<generator> -DCXX=<compiler> -DCXX_FLAGS=<flags>
@@ -65,7 +66,13 @@ endif()
 # The linker's trace (--trace, which GNU ld, gold, lld and mold take) names
 # each archive it reads, and so the build's output does.
 string(APPEND LINKER_FLAGS " -Wl,--trace")
-foreach(config ${release} Debug)
+# A consumer in a configuration that was not installed links the optimised
+# one installed.
+set(links_of_${release} ${release})
+set(links_of_Debug Debug)
+set(links_of_RelWithDebInfo ${release})
+set(links_of_MinSizeRel ${release})
+foreach(config ${release} Debug RelWithDebInfo MinSizeRel)
   set(consumer "${WORK}/consumer-${config}")
   build_separate_project("the ${config} consumer" "${CMAKE_CURRENT_LIST_DIR}/consumer" "${consumer}" CONFIGURE_ONLY
                          ARGS "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_BUILD_TYPE=${config})
@@ -80,9 +87,9 @@ foreach(config ${release} Debug)
       set(archive "libgrammar_forms_${library}${postfix_of_${linked_config}}.a")
       string(REPLACE "." "\\." pattern "/${archive}")
       string(REGEX MATCH "${pattern}(\\(|\n|$)" linked "${log}")
-      if(linked_config STREQUAL config AND NOT linked)
+      if(linked_config STREQUAL links_of_${config} AND NOT linked)
         message(SEND_ERROR "the ${config} consumer did not link ${archive}:\n${log}")
-      elseif(NOT linked_config STREQUAL config AND linked)
+      elseif(NOT linked_config STREQUAL links_of_${config} AND linked)
         message(SEND_ERROR "the ${config} consumer linked the ${linked_config} archive ${archive}:\n${log}")
       endif()
     endforeach()
