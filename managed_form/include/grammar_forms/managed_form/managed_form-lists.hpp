@@ -153,6 +153,9 @@ position_type first(const list&& container) = delete;
 // cannot fail, as the standard libraries this builds with promise (checked
 // below the class).
 template <class Kind>
+// Its destructor is virtual as the root kind's is, and protected so that only
+// a kind derived from it destroys one.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
 class composite_type : public token_type {
 public:
     [[nodiscard]] std::string image() const override { return join_names(list_, Kind::separator); }
