@@ -41,6 +41,12 @@ taken_type take(std::atomic<const char*>& owner) noexcept {
     return held == &thread_mark ? taken_type::already : taken_type::by_another;
 }
 
+// Whether a thread other than this one holds `owner`.
+bool held_by_another(const std::atomic<const char*>& owner) noexcept {
+    const char* const held = owner.load();
+    return held != nullptr && held != &thread_mark;
+}
+
 // Waits until the thread that holds `owner` now lets go of it, which a
 // thread that fails never does: the process ends first.
 void wait_while_held(const std::atomic<const char*>& owner) noexcept {
@@ -201,21 +207,22 @@ public:
         replaced_handler_ = std::set_terminate(on_uncaught_failure);
         running_units = units;
         started_units = 0;
-        reporting_thread = nullptr;
-        report = {};
     }
     ~running_program_type() {
-        clean_up_units(running_units, started_units);
         // A failure on another thread that is being reported ends the
-        // process with its status. One that comes while this thread holds
-        // the report is reported once main_program has ended.
+        // process with its status: nothing more is cleaned up for it.
+        if (held_by_another(reporting_thread)) wait_while_held(reporting_thread);
+        clean_up_units(running_units, started_units);
+        // One that came during the clean-up, likewise. One that comes while
+        // this thread holds the report is reported once main_program has
+        // ended.
         while (take(reporting_thread) == taken_type::by_another) wait_while_held(reporting_thread);
         running_units = {};
         std::set_terminate(replaced_handler_);
         platform::restore_standard_files();
-        program_thread = nullptr;
         reporting_thread = nullptr;
         reporting_thread.notify_all();
+        program_thread = nullptr;
     }
     running_program_type(const running_program_type&) = delete;
     running_program_type& operator=(const running_program_type&) = delete;

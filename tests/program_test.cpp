@@ -490,6 +490,11 @@ TEST(a_host, keeps_what_it_wrote_to_standard_output_before_an_uncaught_failure) 
             test_support::report_of("", "runtime::failure_type", "Message: the host failed\n").Matches(outcome.err))
             << outcome.err;
     }
+    const outcome_type to_stderr = launch({{HOST_RUN, "stderr"}});
+    EXPECT_EQ(to_stderr.exit_status, 1);
+    EXPECT_TRUE(test_support::report_of("written to stderr", "runtime::failure_type", "Message: the host failed\n")
+                    .Matches(to_stderr.err))
+        << to_stderr.err;
 }
 
 TEST(a_host, is_reported_without_waiting_for_a_thread_that_holds_stdout_locked) {

@@ -497,13 +497,39 @@ TEST(main_program, gives_back_the_terminate_handler_and_the_signal_dispositions)
 #endif
 }
 
+TEST(main_program, refuses_a_call_from_another_thread_while_it_runs) {
+    events.clear();
+    EXPECT_EQ(runtime::main_program({},
+                                    [] {
+                                        std::thread([] {
+                                            try {
+                                                runtime::main_program(recording_units,
+                                                                      [] { events.emplace_back("the second ran"); });
+                                            } catch (const runtime::program_running_error_type&) {
+                                                events.emplace_back("the second refused");
+                                            }
+                                        }).join();
+                                    }),
+              0);
+    EXPECT_EQ(events, std::vector<std::string>{"the second refused"});
+}
+
 TEST(main_program, a_failure_the_host_catches_leaves_nothing_started_and_the_next_program_runs) {
     events.clear();
     const std::terminate_handler hosts_handler = std::get_terminate();
+#ifndef _WIN32
+    struct sigaction pipe_before {};
+    sigaction(SIGPIPE, nullptr, &pipe_before);
+#endif
     EXPECT_THROW(runtime::main_program(recording_units, [] { throw std::runtime_error("caught by the host"); }),
                  std::runtime_error);
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "clean second", "clean first"}));
     EXPECT_EQ(std::get_terminate(), hosts_handler);
+#ifndef _WIN32
+    struct sigaction pipe_after {};
+    sigaction(SIGPIPE, nullptr, &pipe_after);
+    EXPECT_EQ(pipe_after.sa_handler, pipe_before.sa_handler);
+#endif
     events.clear();
     EXPECT_EQ(runtime::main_program(recording_units, [] { events.emplace_back("run"); }), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "run", "clean second", "clean first"}));

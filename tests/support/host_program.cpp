@@ -3,6 +3,7 @@
 // program tests check that what it wrote comes out before the report. The
 // argument names the way it writes:
 //   printf, cout, wcout   text without a line feed, left in the buffer
+//   stderr                the same on standard error, made fully buffered
 //   locked                nothing; another thread holds stdout locked for
 //                         ever, and the report must not wait for it
 #include <atomic>
@@ -34,6 +35,11 @@ void run() {
     if (way == "printf") std::printf("written by printf");
     if (way == "cout") std::cout << "written by cout";
     if (way == "wcout") std::wcout << L"written by wcout";
+    if (way == "stderr") {
+        static char buffer[BUFSIZ];
+        std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+        std::fputs("written to stderr", stderr);
+    }
     if (way == "locked") hold_stdout_locked_for_ever();
     runtime::raise(runtime::failure_type("the host failed"));
 }
