@@ -161,11 +161,11 @@ TEST_F(managed, lists_hold_handles_by_value) {
     lists::append(original, b);
     lists::append(original, a);
     const lists::list copy = original;
-    std::vector<pointer_type> walked;
+    std::vector<pointer_type> members;
     for (auto position = lists::first(copy); lists::has_element(position); position = lists::next(position)) {
-        walked.push_back(lists::element(position));
+        members.push_back(lists::element(position));
     }
-    EXPECT_EQ(walked, (std::vector{a, b, a}));
+    EXPECT_EQ(members, (std::vector{a, b, a}));
     EXPECT_EQ(pointers::inspection::entries().size(), 2U);
     const lists::list empty;
     const lists::position_type none = lists::first(empty);

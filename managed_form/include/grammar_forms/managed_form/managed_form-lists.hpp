@@ -56,6 +56,8 @@ public:
     // The nodes go to the new list; `other` is left empty, its positions stale.
     list(list&& other) noexcept : handles_(std::move(other.handles_)) { other.move_on(); }
     // The old nodes go, whichever way: every position made before is stale.
+    // The epoch moves on (move_on()), not to `other`'s.
+    // cppcheck-suppress operatorEqVarError
     list& operator=(const list& other) {
         if (this != &other) {
             move_on();
@@ -63,6 +65,7 @@ public:
         }
         return *this;
     }
+    // cppcheck-suppress operatorEqVarError
     list& operator=(list&& other) noexcept {
         if (this != &other) {
             handles_ = std::move(other.handles_);
