@@ -36,6 +36,13 @@ pointer_type append_entry(Make make) {
     return store_access_type::handle(symbols.back());
 }
 
+// The composite kinds are final, so a symbol's exact type tells its kind.
+kind_type kind_of(const token_type& symbol) noexcept {
+    if (typeid(symbol) == typeid(selection::token_type)) return kind_type::selection;
+    if (typeid(symbol) == typeid(sequence::token_type)) return kind_type::sequence;
+    return kind_type::terminal;
+}
+
 }  // namespace
 
 dlls& store_access_type::all_pointers() { return store.value(); }
@@ -60,18 +67,12 @@ std::unique_ptr<token_type> element(pointer_type pointer) { return constant_refe
 
 const token_type& constant_reference(pointer_type pointer) { return *store_access_type::entry(pointer); }
 
-// The composite kinds are final, so a symbol's exact type tells its kind.
-kind_type kind(pointer_type pointer) {
-    const token_type& symbol = constant_reference(pointer);
-    if (typeid(symbol) == typeid(selection::token_type)) return kind_type::selection;
-    if (typeid(symbol) == typeid(sequence::token_type)) return kind_type::sequence;
-    return kind_type::terminal;
-}
+kind_type kind(pointer_type pointer) { return kind_of(constant_reference(pointer)); }
 
-// NOLINTBEGIN(cppcoreguidelines-pro-type-static-cast-downcast): kind() checked the exact type
+// NOLINTBEGIN(cppcoreguidelines-pro-type-static-cast-downcast): kind_of() checked the exact type
 lists::list members(pointer_type pointer) {
     const token_type& symbol = constant_reference(pointer);
-    switch (kind(pointer)) {
+    switch (kind_of(symbol)) {
         case kind_type::selection: return static_cast<const selection::token_type&>(symbol).list();
         case kind_type::sequence: return static_cast<const sequence::token_type&>(symbol).list();
         case kind_type::terminal: break;
