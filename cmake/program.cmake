@@ -41,11 +41,17 @@ endfunction()
 
 # Links the executable `target` as the programs are: with
 # grammar_forms_program (the run-time's throw hooks, allocation functions
-# and unwind-table set-up, position-dependent), main keeping a frame of its
-# own so that a traceback ends at it, and statically with
-# GRAMMAR_FORMS_STATIC.
+# and unwind-table set-up, position-dependent), and as
+# grammar_forms_link_like_a_program says.
 function(grammar_forms_link_as_program target)
   target_link_libraries(${target} PRIVATE grammar_forms_program)
+  grammar_forms_link_like_a_program(${target})
+endfunction()
+
+# What the programs' link has beyond grammar_forms_program, for a test
+# program that must go without it: main keeping a frame of its own so that
+# a traceback ends at it, and statically with GRAMMAR_FORMS_STATIC.
+function(grammar_forms_link_like_a_program target)
   target_compile_options(${target} PRIVATE -fno-optimize-sibling-calls)
   if(GRAMMAR_FORMS_LINK_STATIC)
     # A static program is position-dependent without being told.
