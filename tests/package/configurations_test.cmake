@@ -6,8 +6,9 @@
 # the pkg-config file is still the Release build's. The consumer project
 # (consumer/), built once in each configuration, links the archives of its
 # own configuration alone (RelWithDebInfo and MinSizeRel, not installed,
-# Release's), as the linker's trace of the files it read says, and writes
-# its grammar.
+# Release's, unless the consumer maps them itself), archives and
+# grammar_forms::program's objects alike, as the linker's trace of the files
+# it read says, and writes its grammar.
 #
 #   cmake -DBUILD=<this build> -DSOURCE=<project source> -DWORK=<folder>
 #         -DGENERATOR=<generator> -DCXX=<compiler> -DCXX_FLAGS=<flags>
@@ -72,10 +73,18 @@ set(links_of_${release} ${release})
 set(links_of_Debug Debug)
 set(links_of_RelWithDebInfo ${release})
 set(links_of_MinSizeRel ${release})
-foreach(config ${release} Debug RelWithDebInfo MinSizeRel)
+# A consumer's own mapping holds: RelWithDebInfo mapped to Debug links Debug.
+set(links_of_RelWithDebInfo_mapped_to_Debug Debug)
+foreach(config ${release} Debug RelWithDebInfo MinSizeRel RelWithDebInfo_mapped_to_Debug)
   set(consumer "${WORK}/consumer-${config}")
+  set(build_type ${config})
+  set(mapping "")
+  if(config STREQUAL "RelWithDebInfo_mapped_to_Debug")
+    set(build_type RelWithDebInfo)
+    set(mapping -DCMAKE_MAP_IMPORTED_CONFIG_RELWITHDEBINFO=Debug)
+  endif()
   build_separate_project("the ${config} consumer" "${CMAKE_CURRENT_LIST_DIR}/consumer" "${consumer}" CONFIGURE_ONLY
-                         ARGS "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_BUILD_TYPE=${config})
+                         ARGS "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_BUILD_TYPE=${build_type} ${mapping})
   execute_process(COMMAND ${CMAKE_COMMAND} --build "${consumer}" OUTPUT_VARIABLE log ERROR_VARIABLE log
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -93,6 +102,15 @@ foreach(config ${release} Debug RelWithDebInfo MinSizeRel)
         message(SEND_ERROR "the ${config} consumer linked the ${linked_config} archive ${archive}:\n${log}")
       endif()
     endforeach()
+  endforeach()
+  # grammar_forms::program's object files, of each configuration a folder.
+  foreach(linked_config ${release} Debug)
+    string(FIND "${log}" "/grammar_forms/objects-${linked_config}/" linked)
+    if(linked_config STREQUAL links_of_${config} AND linked EQUAL -1)
+      message(SEND_ERROR "the ${config} consumer did not link the ${linked_config} objects of grammar_forms::program:\n${log}")
+    elseif(NOT linked_config STREQUAL links_of_${config} AND NOT linked EQUAL -1)
+      message(SEND_ERROR "the ${config} consumer linked the ${linked_config} objects of grammar_forms::program:\n${log}")
+    endif()
   endforeach()
   execute_process(COMMAND "${consumer}/my_program" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR NOT out STREQUAL "List := item , List | item\n" OR NOT err STREQUAL "")
