@@ -210,7 +210,8 @@ public:
     }
     ~running_program_type() {
         // A failure on another thread that is being reported ends the
-        // process with its status: nothing more is cleaned up for it.
+        // process with its status; a clean-up not yet begun need not run
+        // beside it. (No test can hold the failing thread in that window.)
         if (held_by_another(reporting_thread)) wait_while_held(reporting_thread);
         clean_up_units(running_units, started_units);
         // One that came during the clean-up, likewise. One that comes while

@@ -518,17 +518,22 @@ TEST(main_program, a_failure_the_host_catches_leaves_nothing_started_and_the_nex
     events.clear();
     const std::terminate_handler hosts_handler = std::get_terminate();
 #ifndef _WIN32
-    struct sigaction pipe_before {};
+    struct sigaction pipe_before {
+    }, file_size_before{};
     sigaction(SIGPIPE, nullptr, &pipe_before);
+    sigaction(SIGXFSZ, nullptr, &file_size_before);
 #endif
     EXPECT_THROW(runtime::main_program(recording_units, [] { throw std::runtime_error("caught by the host"); }),
                  std::runtime_error);
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "clean second", "clean first"}));
     EXPECT_EQ(std::get_terminate(), hosts_handler);
 #ifndef _WIN32
-    struct sigaction pipe_after {};
+    struct sigaction pipe_after {
+    }, file_size_after{};
     sigaction(SIGPIPE, nullptr, &pipe_after);
+    sigaction(SIGXFSZ, nullptr, &file_size_after);
     EXPECT_EQ(pipe_after.sa_handler, pipe_before.sa_handler);
+    EXPECT_EQ(file_size_after.sa_handler, file_size_before.sa_handler);
 #endif
     events.clear();
     EXPECT_EQ(runtime::main_program(recording_units, [] { events.emplace_back("run"); }), 0);

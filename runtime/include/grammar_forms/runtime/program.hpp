@@ -19,12 +19,11 @@
 // process; its handler cleans nothing up, since main_program's thread may
 // still be using what the units own, or be waiting for the failing thread.
 // main_program's thread goes on meanwhile, and may run the units' clean-up
-// beside the report (it does not begin it once it sees a report under way):
-// the message of a failure on another thread must not live in memory that
-// a unit's clean-up releases. The first failure is the one reported; a
-// later one, on any thread, waits for the process to end, which the first
-// one's handler sees to. Should a clean-up that handler runs wait for the
-// later failure's thread, the process waits for ever.
+// beside the report: the message of a failure on another thread must not
+// live in memory that a unit's clean-up releases. The first failure is the
+// one reported; a later one, on any thread, waits for the process to end,
+// which the first one's handler sees to. Should a clean-up that handler runs
+// wait for the later failure's thread, the process waits for ever.
 //
 // Output. runtime::put_line writes each line to standard output at once,
 // past C stdio and the standard streams: text that the host left in
