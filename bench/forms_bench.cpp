@@ -253,7 +253,7 @@ namespace selection = managed_form::selection;
 namespace sequence = managed_form::sequence;
 
 // The program's units, started for one iteration at a time.
-using units_type = std::optional<runtime::started_units_type>;
+using units_type = std::optional<grammar_forms::runtime::started_units_type>;
 
 void sequence_(benchmark::State& state) {
     measure_type measure(state);
@@ -314,7 +314,7 @@ void tie(benchmark::State& state) {
 
 void render(benchmark::State& state) {
     measure_type measure(state);
-    const runtime::started_units_type units(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     const pointer_type a = pointers::new_pointer(+"a"sv);
     sequence::token_type chain = a & a;  // gone before the store is
     for (std::int64_t i = 2; i < measure.items(); ++i) chain = std::move(chain) & a;

@@ -6,9 +6,9 @@
 # same names a project that adds this one with add_subdirectory links.
 #
 # Every path in the package is relative to where it is found, so an
-# installed tree can be moved. The version file accepts any 1.x for a
-# request of 1.y with x >= y (SameMajorVersion), built for the same pointer
-# size: a request for 0.9, 1.1 or 2.0 finds 1.0.0 incompatible.
+# installed tree can be moved. The version file accepts any 2.x for a
+# request of 2.y with x >= y (SameMajorVersion), built for the same pointer
+# size: a request for 1.0, 2.1 or 3.0 finds 2.0.0 incompatible.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

@@ -10,12 +10,12 @@ bool has_element(position_type position) {
     if (position.container_ == nullptr) return false;
     // Checked before the iterator is looked at: a stale one may lead into
     // another list's nodes, or into freed ones.
-    if (position.epoch_ != position.container_->epoch_) runtime::raise(stale_position_error_type());
+    if (position.epoch_ != position.container_->epoch_) grammar_forms::runtime::raise(stale_position_error_type());
     return position.at_ != position.container_->handles_.end();
 }
 
 pointers::pointer_type element(position_type position) {
-    if (!has_element(position)) runtime::raise(pointers::no_element_error_type());
+    if (!has_element(position)) grammar_forms::runtime::raise(pointers::no_element_error_type());
     return *position.at_;
 }
 

@@ -50,8 +50,8 @@ dlls& store_access_type::all_pointers() { return store.value(); }
 pointer_type store_access_type::handle(dlls::value_type& entry) noexcept { return {&entry, generation}; }
 
 dlls::value_type& store_access_type::entry(pointer_type pointer) {
-    if (pointer.entry_ == nullptr) runtime::raise(no_element_error_type());
-    if (pointer.generation_ != generation) runtime::raise(released_store_error_type());
+    if (pointer.entry_ == nullptr) grammar_forms::runtime::raise(no_element_error_type());
+    if (pointer.generation_ != generation) grammar_forms::runtime::raise(released_store_error_type());
     return *pointer.entry_;
 }
 
@@ -88,7 +88,7 @@ void replace_element(pointer_type pointer, pointer_type new_value) {
 }
 
 void start_up() {
-    if (store) runtime::raise(runtime::started_twice_error_type());
+    if (store) grammar_forms::runtime::raise(grammar_forms::runtime::started_twice_error_type());
     store.emplace();
 }
 

@@ -3,6 +3,7 @@
 // copied into the placeholder's entry, and every handle to that entry, also
 // those inside the composites built meanwhile, reaches the finished rule.
 #include "grammar_forms/managed_form/managed_form-run.hpp"
+#include "managed_form/managed_form-run-grammar.hpp"
 
 #include <array>
 #include <string_view>
@@ -68,17 +69,17 @@ grammar_type build_grammar() {
 
 void write_listing(const grammar_type& grammar) {
     using pointers::element;
-    runtime::put_line("Grammar:");
-    runtime::put_line("L := ", element(grammar.l)->image());
-    runtime::put_line("E := ", element(grammar.e)->image());
-    runtime::put_line("T := ", element(grammar.t)->image());
-    runtime::put_line("F := ", element(grammar.f)->image());
+    grammar_forms::runtime::put_line("Grammar:");
+    grammar_forms::runtime::put_line("L := ", element(grammar.l)->image());
+    grammar_forms::runtime::put_line("E := ", element(grammar.e)->image());
+    grammar_forms::runtime::put_line("T := ", element(grammar.t)->image());
+    grammar_forms::runtime::put_line("F := ", element(grammar.f)->image());
 }
 
 void run() { write_listing(build_grammar()); }
 
-std::span<const runtime::unit_type> units() noexcept {
-    static constexpr std::array<runtime::unit_type, 2> program_units{{
+std::span<const grammar_forms::runtime::unit_type> units() noexcept {
+    static constexpr std::array<grammar_forms::runtime::unit_type, 2> program_units{{
         {pointers::start_up, pointers::clean_up},
         {selection::start_up, selection::clean_up},
     }};

@@ -20,7 +20,7 @@ token_type operator/(pointers::pointer_type left, pointers::pointer_type right) 
 const token_type& null_selection() { return null_selection_value.value(); }
 
 void start_up() {
-    if (null_selection_value) runtime::raise(runtime::started_twice_error_type());
+    if (null_selection_value) grammar_forms::runtime::raise(grammar_forms::runtime::started_twice_error_type());
     null_selection_value.emplace();
 }
 

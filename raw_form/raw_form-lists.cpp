@@ -13,7 +13,7 @@ list_type add(token_access_type token, list_type list) {
         return {node, node};
     }
     node_type& last = *list.last_;
-    if (!last.next_.is_null()) runtime::raise(extension_error_type());
+    if (!last.next_.is_null()) grammar_forms::runtime::raise(extension_error_type());
     const cursor_type node = allocate<node_type>(token);
     last.next_ = node;
     return {list.first_, node};

@@ -3,6 +3,7 @@
 // composed rule is then assigned into its rule symbol. Assignment keeps the
 // symbol's identity, so every chain that already holds it shows the rule.
 #include "grammar_forms/raw_form/raw_form-run.hpp"
+#include "raw_form/raw_form-run-grammar.hpp"
 
 #include <string_view>
 
@@ -62,13 +63,15 @@ grammar_type build_grammar() {
 }
 
 void write_listing(const grammar_type& grammar) {
-    runtime::put_line("Grammar:");
-    runtime::put_line("L := ", grammar.l->image());
-    runtime::put_line("E := ", grammar.e->image());
-    runtime::put_line("T := ", grammar.t->image());
-    runtime::put_line("F := ", grammar.f->image());
+    grammar_forms::runtime::put_line("Grammar:");
+    grammar_forms::runtime::put_line("L := ", grammar.l->image());
+    grammar_forms::runtime::put_line("E := ", grammar.e->image());
+    grammar_forms::runtime::put_line("T := ", grammar.t->image());
+    grammar_forms::runtime::put_line("F := ", grammar.f->image());
 }
 
 void run() { write_listing(build_grammar()); }
+
+std::span<const grammar_forms::runtime::unit_type> units() noexcept { return {}; }
 
 }  // namespace raw_form::run

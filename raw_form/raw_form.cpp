@@ -13,7 +13,7 @@
 
 namespace raw_form {
 
-void raise_access_error() { runtime::raise(access_error_type()); }
+void raise_access_error() { grammar_forms::runtime::raise(access_error_type()); }
 
 alignas(std::max_align_t) constinit decltype(free_store_access_type::in_place) free_store_access_type::in_place{};
 constinit free_store_access_type::chunk_type* free_store_access_type::chunks = nullptr;
@@ -25,11 +25,11 @@ constinit std::byte* free_store_type::end_ =
 
 void* free_store_type::allocate_in_new_chunk(std::size_t size, std::size_t alignment) {
     using state = free_store_access_type;
-    if (!std::has_single_bit(alignment)) runtime::raise(alignment_error_type());
+    if (!std::has_single_bit(alignment)) grammar_forms::runtime::raise(alignment_error_type());
     // The chunk's head and the padding that `alignment` may need come first;
     // beyond its room, the chunk is as large as the object needs.
     constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
-    if (size > most - sizeof(state::chunk_type) - alignment) runtime::raise(std::bad_alloc());
+    if (size > most - sizeof(state::chunk_type) - alignment) grammar_forms::runtime::raise(std::bad_alloc());
     const std::size_t chunk_size = std::max(state::next_chunk_size, sizeof(state::chunk_type) + alignment + size);
     void* const memory = ::operator new(chunk_size);
     // operator new makes the head implicitly: a struct of one pointer.
@@ -59,7 +59,7 @@ void token_type::assign_contents(const token_type& source, assign_key_type) { na
 void assign(token_access_type target, token_access_type source) {
     const token_type& from = *source;
     token_type& to = *target;
-    if (typeid(to) != typeid(from)) runtime::raise(tag_error_type());
+    if (typeid(to) != typeid(from)) grammar_forms::runtime::raise(tag_error_type());
     to.assign_contents(from, assign_key_type());
 }
 

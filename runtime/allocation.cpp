@@ -1,6 +1,6 @@
 // The programs' global allocation functions, replacing the C++ run-time's.
 //
-// Memory running out raises std::bad_alloc through runtime::raise(), so the
+// Memory running out raises std::bad_alloc through grammar_forms::runtime::raise(), so the
 // report names it even when the C++ run-time has no memory left to make the
 // exception object (its reserve for that case is itself taken from the heap
 // at start-up, and may be missing). Linked into the programs only: tests and
@@ -21,7 +21,7 @@ void* take(std::size_t size) noexcept { return std::malloc(size == 0 ? 1 : size)
 
 // The same for an alignment beyond malloc's.
 void* take(std::size_t size, std::align_val_t alignment) noexcept {
-    return runtime::platform::allocate_aligned(size, static_cast<std::size_t>(alignment));
+    return grammar_forms::runtime::platform::allocate_aligned(size, static_cast<std::size_t>(alignment));
 }
 
 // What the standard asks of operator new: try, let the new-handler make
@@ -40,7 +40,7 @@ void* take_with_help(std::size_t size, Alignment... alignment) {
 template <class... Alignment>
 void* allocate(std::size_t size, Alignment... alignment) {
     if (void* memory = take_with_help(size, alignment...)) return memory;
-    runtime::raise(std::bad_alloc());
+    grammar_forms::runtime::raise(std::bad_alloc());
 }
 
 // The nothrow forms raise nothing, so they give null even when no failure
@@ -83,19 +83,23 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { runtime::platform::release_aligned(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { runtime::platform::release_aligned(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept {
+    grammar_forms::runtime::platform::release_aligned(memory);
+}
+void operator delete[](void* memory, std::align_val_t) noexcept {
+    grammar_forms::runtime::platform::release_aligned(memory);
+}
 void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-    runtime::platform::release_aligned(memory);
+    grammar_forms::runtime::platform::release_aligned(memory);
 }
 void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
-    runtime::platform::release_aligned(memory);
+    grammar_forms::runtime::platform::release_aligned(memory);
 }
 void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    runtime::platform::release_aligned(memory);
+    grammar_forms::runtime::platform::release_aligned(memory);
 }
 void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    runtime::platform::release_aligned(memory);
+    grammar_forms::runtime::platform::release_aligned(memory);
 }
 
 // NOLINTEND(cppcoreguidelines-owning-memory, cppcoreguidelines-no-malloc)

@@ -6,7 +6,7 @@
 
 #include "platform.hpp"
 
-namespace runtime {
+namespace grammar_forms::runtime {
 
 namespace {
 // Each thread raises its own failures. Constant-initialised, so that a static
@@ -40,4 +40,4 @@ raising_scope_type::~raising_scope_type() {
 
 const void* last_raising_address() noexcept { return last_address; }
 
-}  // namespace runtime
+}  // namespace grammar_forms::runtime

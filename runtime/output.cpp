@@ -5,7 +5,7 @@
 #include "grammar_forms/runtime/failure.hpp"
 #include "platform.hpp"
 
-namespace runtime {
+namespace grammar_forms::runtime {
 
 void put_line(std::string_view label, std::string_view text) {
     std::string line;
@@ -16,4 +16,4 @@ void put_line(std::string_view label, std::string_view text) {
     }
 }
 
-}  // namespace runtime
+}  // namespace grammar_forms::runtime

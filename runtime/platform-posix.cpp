@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <unwind.h>
 
-namespace runtime::platform {
+namespace grammar_forms::runtime::platform {
 
 namespace {
 
@@ -159,4 +159,4 @@ void release_aligned(void* memory) noexcept { std::free(memory); }
 
 void exit_now(int status) noexcept { std::_Exit(status); }
 
-}  // namespace runtime::platform
+}  // namespace grammar_forms::runtime::platform

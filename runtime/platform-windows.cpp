@@ -15,7 +15,7 @@
 #include <malloc.h>
 #include <windows.h>
 
-namespace runtime::platform {
+namespace grammar_forms::runtime::platform {
 
 namespace {
 
@@ -147,4 +147,4 @@ void release_aligned(void* memory) noexcept { _aligned_free(memory); }
 
 void exit_now(int status) noexcept { std::_Exit(status); }
 
-}  // namespace runtime::platform
+}  // namespace grammar_forms::runtime::platform

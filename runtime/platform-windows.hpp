@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
-namespace runtime::platform {
+namespace grammar_forms::runtime::platform {
 
 // Room for the report's buffer (report.cpp) as text were it all line feeds,
 // so the report never asks for memory.
 inline constexpr std::size_t fixed_text_size = 2048;
 
-}  // namespace runtime::platform
+}  // namespace grammar_forms::runtime::platform

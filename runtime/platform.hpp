@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-namespace runtime::platform {
+namespace grammar_forms::runtime::platform {
 
 enum class stream_type { output, error };
 
@@ -67,4 +67,4 @@ void release_aligned(void* memory) noexcept;
 // Ends the process at once: no clean-up, no flushing.
 [[noreturn]] void exit_now(int status) noexcept;
 
-}  // namespace runtime::platform
+}  // namespace grammar_forms::runtime::platform

@@ -14,7 +14,7 @@
 #include "platform.hpp"
 #include "report.hpp"
 
-namespace runtime {
+namespace grammar_forms::runtime {
 
 namespace {
 
@@ -252,4 +252,4 @@ started_units_type::started_units_type(std::span<const unit_type> units) : start
 
 started_units_type::~started_units_type() { clean_up_units(units_, started_); }
 
-}  // namespace runtime
+}  // namespace grammar_forms::runtime

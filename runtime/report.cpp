@@ -7,7 +7,7 @@
 
 #include "platform.hpp"
 
-namespace runtime {
+namespace grammar_forms::runtime {
 
 namespace {
 
@@ -226,4 +226,4 @@ void write_report(std::string_view name, std::string_view message, std::span<con
     report.put("\n");
 }
 
-}  // namespace runtime
+}  // namespace grammar_forms::runtime

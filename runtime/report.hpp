@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace runtime {
+namespace grammar_forms::runtime {
 
 // The C++ spelling of a type given its mangled name (as type_info::name()
 // gives it), built in `buffer`. Covers the names failures have: classes in
@@ -20,4 +20,4 @@ std::string_view demangle(std::string_view mangled, std::span<char> buffer) noex
 // message when it has one, and the traceback addresses on one line.
 void write_report(std::string_view name, std::string_view message, std::span<const std::uintptr_t> addresses) noexcept;
 
-}  // namespace runtime
+}  // namespace grammar_forms::runtime

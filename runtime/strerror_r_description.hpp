@@ -13,7 +13,7 @@
 #include <span>
 #include <type_traits>
 
-namespace runtime::platform {
+namespace grammar_forms::runtime::platform {
 namespace {
 
 // The text that strerror_r's `result` stands for, given the buffer it was
@@ -35,4 +35,4 @@ inline const char* strerror_r_description(int error, std::span<char> buffer) noe
 }
 
 }  // namespace
-}  // namespace runtime::platform
+}  // namespace grammar_forms::runtime::platform

@@ -57,7 +57,7 @@ endfunction()
 
 set(report_pattern
     "^\nExecution terminated by unhandled exception\n"
-    "Exception name: runtime::write_error_type\n"
+    "Exception name: grammar_forms::runtime::write_error_type\n"
     "Message: write to standard output failed: [A-Za-z ]+\n"
     "Call stack traceback locations:\n"
     "(0x[0-9a-f]+( 0x[0-9a-f]+)*)\n$")
@@ -139,7 +139,7 @@ elseif(CASE STREQUAL "traceback")
   endif()
   list(GET functions 0 first)
   list(GET functions -1 last)
-  if(NOT first MATCHES "^runtime::put_line")
+  if(NOT first MATCHES "^grammar_forms::runtime::put_line")
     message(SEND_ERROR "the traceback starts at ${first}, not at put_line")
   endif()
   if(NOT last STREQUAL "main")

@@ -13,7 +13,7 @@
 
 namespace {
 
-using runtime::platform::describe_error;
+using grammar_forms::runtime::platform::describe_error;
 
 // What strerror_r_description() gives, as describe_error() passes it on.
 std::string_view by_strerror_r(int error) {
@@ -39,7 +39,8 @@ TEST(describe_error, gives_the_c_library_text_of_each_write_error) {
         EXPECT_EQ(describe_error(c.error), c.want) << c.error;
         EXPECT_EQ(by_strerror_r(c.error), c.want) << c.error;
     }
-    EXPECT_EQ(describe_error(runtime::platform::no_progress), "the system took no bytes and reported no error");
+    EXPECT_EQ(describe_error(grammar_forms::runtime::platform::no_progress),
+              "the system took no bytes and reported no error");
 }
 
 TEST(describe_error, names_an_error_number_the_system_does_not_know_as_unknown) {

@@ -226,7 +226,7 @@ TEST(grammar_shape, a_grammar_built_as_its_listing_shows_has_no_fault) {
         for (const std::string& fault : test_support::structure_faults(listed, c.raw(), test_support::raw_view())) {
             ADD_FAILURE() << "raw_form: " << fault;
         }
-        const runtime::started_units_type units(managed_form::run::units());
+        const grammar_forms::runtime::started_units_type units(managed_form::run::units());
         const test_support::program_view_type<managed_form::pointers::pointer_type> view = test_support::managed_view();
         const std::int64_t before = test_support::allocations::made();
         const managed_form::pointers::pointer_type start = c.managed();
@@ -282,7 +282,7 @@ TEST(grammar_shape, a_mistake_is_named_with_its_listing_line) {
         for (std::string& fault : raw_faults) fault = std::regex_replace(fault, std::regex("#[0-9]+"), "#N");
         EXPECT_EQ(raw_faults, std::vector{c.raw});
 
-        const runtime::started_units_type units(managed_form::run::units());
+        const grammar_forms::runtime::started_units_type units(managed_form::run::units());
         EXPECT_EQ(test_support::structure_faults(listed, managed_builds::four_rules(true, c.mistake),
                                                  test_support::managed_view()),
                   std::vector{c.managed});
@@ -305,7 +305,7 @@ TEST(grammar_shape, what_the_program_leaves_out_is_named_as_not_reached) {
         const raw_form::token_access_type s = (x & z) + "S";
         EXPECT_EQ(test_support::structure_faults(listed, s, test_support::raw_view()), want);
     }
-    const runtime::started_units_type units(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     using namespace managed_form::constructors;
     using managed_form::sequence::operator&;
     const managed_form::pointers::pointer_type s =
@@ -354,7 +354,7 @@ TEST(grammar_shape, what_the_program_makes_beyond_the_listing_is_named_as_not_re
     };
     for (const left_case& c : cases) {
         SCOPED_TRACE(c.what);
-        const runtime::started_units_type units(managed_form::run::units());
+        const grammar_forms::runtime::started_units_type units(managed_form::run::units());
         const test_support::program_view_type<pointer_type> view = test_support::managed_view();
         const pointer_type start = c.build();
         EXPECT_EQ(test_support::structure_faults(listed, start, view), std::vector<std::string>{});

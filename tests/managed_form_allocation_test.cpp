@@ -27,6 +27,7 @@
 #include "grammar_forms/managed_form/managed_form.hpp"
 #include "grammar_forms/runtime/output.hpp"
 #include "grammar_forms/runtime/program.hpp"
+#include "managed_form/managed_form-run-grammar.hpp"
 #include "support/capture.hpp"
 #include "support/counting_allocator.hpp"
 #include "support/grammar_shape.hpp"
@@ -103,7 +104,7 @@ TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_and_the_argum
         long failures = 0;
         for (long allowed = 0;; ++allowed) {
             SCOPED_TRACE("after " + std::to_string(allowed) + " allocations");
-            const runtime::started_units_type units(managed_form::run::units());
+            const grammar_forms::runtime::started_units_type units(managed_form::run::units());
             const store_type store = make_store();
             sequence::token_type value = (store.sequence & store.terminal) & store.rule;
             const std::vector<std::string> store_before = store_contents();
@@ -132,7 +133,7 @@ TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_and_the_argum
 // same rounds over and over leave as much memory in use as one round. Many
 // rounds, so that memory kept in a pool or a growing arena would show too.
 TEST(store_memory, stays_flat_as_symbols_are_replaced_fetched_and_composed) {
-    const runtime::started_units_type units(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     const pointer_type a = pointers::new_pointer(+"a"sv), b = pointers::new_pointer(+"b"sv);
     const pointer_type placeholder = pointers::new_pointer(selection::null_selection());
     const pointer_type rule = ((a & b) + long_name) / a + long_name;
@@ -165,7 +166,7 @@ struct cost_case {
 };
 
 TEST(composition_cost, each_operation_makes_the_allocations_its_design_needs) {
-    const runtime::started_units_type units(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     const pointer_type a = pointers::new_pointer(+"a"sv);
     const sequence::token_type three = (a & a) & a;
     const pointer_type stored = three + "S";
@@ -201,7 +202,7 @@ static_assert(std::is_nothrow_move_constructible_v<selection::token_type> &&
               std::is_nothrow_move_assignable_v<selection::token_type>);
 
 TEST(composition_cost, the_listing_fetches_one_copy_a_rule) {
-    const runtime::started_units_type units(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     const managed_form::run::grammar_type grammar = managed_form::run::build_grammar();
     std::int64_t made = 0;
     {
@@ -228,14 +229,14 @@ TEST(composition_cost, a_line_is_put_with_one_allocation_or_none) {
         std::int64_t made = 0;
         {
             const test_support::redirected_file_type out(STDOUT_FILENO);
-            made = allocations_of([&] { runtime::put_line(label, text); });
+            made = allocations_of([&] { grammar_forms::runtime::put_line(label, text); });
         }
         EXPECT_EQ(made, label.size() + size + 1 > short_size ? 1 : 0);
     }
 }
 
 TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {
-    const runtime::started_units_type units(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     const pointer_type a = pointers::new_pointer(+"a"sv);
     constexpr long members = 200;
     // One list node a member, one symbol and one entry: no member list is

@@ -19,6 +19,7 @@
 #include "grammar_forms/managed_form/managed_form-sequence.hpp"
 #include "grammar_forms/managed_form/managed_form.hpp"
 #include "grammar_forms/runtime/program.hpp"
+#include "managed_form/managed_form-run-grammar.hpp"
 #include "support/capture.hpp"
 #include "support/failure.hpp"
 #include "support/grammar_shape.hpp"
@@ -54,7 +55,7 @@ lists::list members_of(const Kind& composite) {
 
 // Every test starts with the program's units started: an empty store.
 class managed : public testing::Test {
-    runtime::started_units_type units_{managed_form::run::units()};
+    grammar_forms::runtime::started_units_type units_{managed_form::run::units()};
 };
 
 TEST(managed_symbol, renders_its_name_or_null) {
@@ -401,8 +402,10 @@ static_assert(std::is_copy_constructible_v<token_type> && std::is_copy_assignabl
 
 TEST_F(managed, a_second_start_up_is_refused_and_leaves_the_unit_as_it_was) {
     const pointer_type a = new_pointer(+"a"sv);
-    expect_failure<runtime::started_twice_error_type>([] { pointers::start_up(); }, "unit already started");
-    expect_failure<runtime::started_twice_error_type>([] { selection::start_up(); }, "unit already started");
+    expect_failure<grammar_forms::runtime::started_twice_error_type>([] { pointers::start_up(); },
+                                                                     "unit already started");
+    expect_failure<grammar_forms::runtime::started_twice_error_type>([] { selection::start_up(); },
+                                                                     "unit already started");
     EXPECT_EQ(pointers::inspection::entries(), (std::vector{a}));
     EXPECT_EQ(image_at(a), "a");
 }
@@ -418,7 +421,7 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
     sequence::token_type value;
     token_type terminal;
     {
-        const runtime::started_units_type units(managed_form::run::units());
+        const grammar_forms::runtime::started_units_type units(managed_form::run::units());
         for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler"sv);
         a = new_pointer(+"a"sv);
         b = new_pointer(+"b"sv);
@@ -428,7 +431,7 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
         terminal = +"a terminal whose name is too long to be kept in place"sv;
     }
     {
-        const runtime::started_units_type again(managed_form::run::units());
+        const grammar_forms::runtime::started_units_type again(managed_form::run::units());
         for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler of the next store, too long to be kept in place"sv);
         EXPECT_EQ(copy->name(), "S");
         EXPECT_EQ(dynamic_cast<const sequence::token_type&>(*copy).list(), (lists::list{a, b}));
@@ -457,7 +460,7 @@ TEST(managed_values, handles_of_a_released_store_are_refused_wherever_they_are_r
     pointer_type old_terminal, old_sequence;
     sequence::token_type old_value;
     {
-        const runtime::started_units_type units(managed_form::run::units());
+        const grammar_forms::runtime::started_units_type units(managed_form::run::units());
         for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler"sv);
         old_terminal = new_pointer(+"a"sv);
         old_sequence = (old_terminal & old_terminal) + "S";
@@ -490,7 +493,7 @@ TEST(managed_values, handles_of_a_released_store_are_refused_wherever_they_are_r
     }
     {
         SCOPED_TRACE("under the next start-up");
-        const runtime::started_units_type again(managed_form::run::units());
+        const grammar_forms::runtime::started_units_type again(managed_form::run::units());
         for (int i = 0; i < 20000; ++i) (void)new_pointer(+"filler of the next store"sv);
         const pointer_type fresh = new_pointer(+"fresh"sv);
         (void)((fresh & fresh) + "FF");
@@ -505,10 +508,10 @@ TEST(managed_values, handles_of_a_released_store_are_refused_wherever_they_are_r
 TEST(managed_values, a_handle_of_a_released_store_equals_no_handle_of_the_next) {
     pointer_type old_handle;
     {
-        const runtime::started_units_type units(managed_form::run::units());
+        const grammar_forms::runtime::started_units_type units(managed_form::run::units());
         old_handle = new_pointer(+"a"sv);
     }
-    const runtime::started_units_type again(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type again(managed_form::run::units());
     const pointer_type new_handle = new_pointer(+"a"sv);
     const pointer_type copy = old_handle;
     EXPECT_NE(old_handle, new_handle);

@@ -31,8 +31,8 @@ using test_support::output_type;
 const std::string listing(test_support::expected_listing);
 
 // The whole standard error of a failed write, and of memory running out.
-const testing::Matcher<const std::string&> failed_write_report =
-    test_support::report_of("", "runtime::write_error_type", "Message: write to standard output failed: [A-Za-z ]+\n");
+const testing::Matcher<const std::string&> failed_write_report = test_support::report_of(
+    "", "grammar_forms::runtime::write_error_type", "Message: write to standard output failed: [A-Za-z ]+\n");
 const testing::Matcher<const std::string&> out_of_memory_report =
     test_support::report_of("", "std::bad_alloc", "Message: std::bad_alloc\n");
 
@@ -170,7 +170,7 @@ TEST_P(program, a_write_the_system_cuts_short_is_continued_or_reported) {
     const cut_case cases[] = {
         {"no bytes taken", "retval=0", "",
          test_support::report_of(
-             "", "runtime::write_error_type",
+             "", "grammar_forms::runtime::write_error_type",
              "Message: write to standard output failed: the system took no bytes and reported no error\n"),
          1},
         // The first 4 bytes count as written though they were not: the rest
@@ -474,7 +474,7 @@ TEST(a_program, calling_std_terminate_is_reported_from_the_caller_down_to_main) 
     // Nothing of std::terminate, of what it calls, or of the run-time's handler.
     for (const auto& function : functions) {
         EXPECT_EQ(function.find("terminate"), std::string::npos) << function;
-        EXPECT_EQ(function.find("runtime::(anonymous namespace)"), std::string::npos) << function;
+        EXPECT_EQ(function.find("grammar_forms::runtime::(anonymous namespace)"), std::string::npos) << function;
         EXPECT_NE(function, "??");
     }
     EXPECT_EQ(functions.back(), "main");
@@ -486,13 +486,14 @@ TEST(a_host, keeps_what_it_wrote_to_standard_output_before_an_uncaught_failure) 
         const outcome_type outcome = launch({{HOST_RUN, way}});
         EXPECT_EQ(outcome.exit_status, 1);
         EXPECT_EQ(outcome.out, "written by " + way);
-        EXPECT_TRUE(
-            test_support::report_of("", "runtime::failure_type", "Message: the host failed\n").Matches(outcome.err))
+        EXPECT_TRUE(test_support::report_of("", "grammar_forms::runtime::failure_type", "Message: the host failed\n")
+                        .Matches(outcome.err))
             << outcome.err;
     }
     const outcome_type to_stderr = launch({{HOST_RUN, "stderr"}});
     EXPECT_EQ(to_stderr.exit_status, 1);
-    EXPECT_TRUE(test_support::report_of("written to stderr", "runtime::failure_type", "Message: the host failed\n")
+    EXPECT_TRUE(test_support::report_of("written to stderr", "grammar_forms::runtime::failure_type",
+                                        "Message: the host failed\n")
                     .Matches(to_stderr.err))
         << to_stderr.err;
 }
@@ -502,7 +503,8 @@ TEST(a_host, is_reported_without_waiting_for_a_thread_that_holds_stdout_locked) 
     // Should the report wait for the lock, timeout ends the host with 124.
     const outcome_type outcome = launch({{"timeout", "60", HOST_RUN, "locked"}});
     EXPECT_EQ(outcome.exit_status, 1);
-    EXPECT_TRUE(test_support::report_of("", "runtime::failure_type", "Message: the host failed\n").Matches(outcome.err))
+    EXPECT_TRUE(test_support::report_of("", "grammar_forms::runtime::failure_type", "Message: the host failed\n")
+                    .Matches(outcome.err))
         << outcome.err;
 }
 
@@ -526,7 +528,7 @@ TEST(a_program, std_terminate_that_no_record_sees_is_reported_from_the_frame_tha
     }
     // Nothing of the run-time's handler.
     for (const auto& function : functions) {
-        EXPECT_EQ(function.find("runtime::(anonymous namespace)"), std::string::npos) << function;
+        EXPECT_EQ(function.find("grammar_forms::runtime::(anonymous namespace)"), std::string::npos) << function;
     }
     EXPECT_EQ(functions.back(), "main");
 }

@@ -28,6 +28,7 @@
 #include "grammar_forms/raw_form/raw_form-selection.hpp"
 #include "grammar_forms/raw_form/raw_form-sequence.hpp"
 #include "grammar_forms/raw_form/raw_form.hpp"
+#include "raw_form/raw_form-run-grammar.hpp"
 #include "support/capture.hpp"
 #include "support/counting_allocator.hpp"
 #include "support/failure.hpp"
@@ -598,7 +599,7 @@ TEST(raw_failure_death, the_traceback_starts_where_the_failure_was_raised) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EXIT(test_support::run_as_program(raw_form::run::units, c.run), testing::ExitedWithCode(1),
+        EXPECT_EXIT(test_support::run_as_program(raw_form::run::units(), c.run), testing::ExitedWithCode(1),
                     test_support::all_of({test_support::report_of("", c.failure, "Message: " + c.message + "\n"),
                                           test_support::traceback_starting_in_function_named(c.function)}));
     }

@@ -60,10 +60,10 @@ decltype(&HeapFree) __wrap___imp_HeapFree = system_heap_free;
 
 namespace {
 
-using runtime::platform::fixed_text_size;
-using runtime::platform::no_progress;
-using runtime::platform::stream_type;
-using runtime::platform::write_all;
+using grammar_forms::runtime::platform::fixed_text_size;
+using grammar_forms::runtime::platform::no_progress;
+using grammar_forms::runtime::platform::stream_type;
+using grammar_forms::runtime::platform::write_all;
 using test_support::as_written;
 using test_support::redirected_file_type;
 
@@ -179,7 +179,7 @@ TEST(put_line, hands_a_line_of_any_length_to_the_system_in_one_write) {
         SCOPED_TRACE(testing::Message() << as_written(text + "\n").size() << " bytes as text");
         const system_type system(counting_write_file, counting_heap_alloc);
         redirected_file_type out(STDOUT_FILENO);
-        runtime::put_line("", text);
+        grammar_forms::runtime::put_line("", text);
         out.restore();
         const std::string want = as_written(text + "\n");
         EXPECT_EQ(record.offered, std::vector<DWORD>{static_cast<DWORD>(want.size())});
@@ -281,7 +281,7 @@ TEST(write_report, asks_for_no_memory_whatever_its_message) {
     const system_type system(counting_write_file, refusing_heap_alloc);
     redirected_file_type err(STDERR_FILENO);
     const std::string message(5000, '\n');
-    runtime::write_report("x", message, {});
+    grammar_forms::runtime::write_report("x", message, {});
     EXPECT_EQ(record.allocations, 0);
     EXPECT_NE(err.written().find(as_written("Message: " + message + "\n")), std::string::npos);
 }

@@ -42,7 +42,7 @@ using test_support::traceback_starting_in;
 
 std::string demangled(std::string_view mangled) {
     std::array<char, 256> buffer{};
-    return std::string(runtime::demangle(mangled, buffer));
+    return std::string(grammar_forms::runtime::demangle(mangled, buffer));
 }
 
 TEST(demangle, spells_the_names_failures_have) {
@@ -52,7 +52,7 @@ TEST(demangle, spells_the_names_failures_have) {
     };
     const name_case cases[] = {
         {"St9bad_alloc", "std::bad_alloc"},
-        {"N7runtime16write_error_typeE", "runtime::write_error_type"},
+        {"N13grammar_forms7runtime16write_error_typeE", "grammar_forms::runtime::write_error_type"},
         {"N12managed_form8pointers21no_element_error_typeE", "managed_form::pointers::no_element_error_type"},
         {"NSt8ios_base7failureB5cxx11E", "std::ios_base::failure[abi:cxx11]"},
         {"N3foo3barB3abiB5cxx11E", "foo::bar[abi:abi][abi:cxx11]"},
@@ -91,20 +91,21 @@ TEST(demangle, gives_back_what_it_cannot_read) {
 
 TEST(demangle, gives_back_a_name_longer_than_the_buffer) {
     std::array<char, 8> small{};
-    EXPECT_EQ(runtime::demangle("N7runtime16write_error_typeE", small), "N7runtime16write_error_typeE");
+    EXPECT_EQ(grammar_forms::runtime::demangle("N7runtime16write_error_typeE", small), "N7runtime16write_error_typeE");
 }
 
 TEST(demangle, reads_the_names_the_compiler_makes) {
     EXPECT_EQ(demangled(typeid(std::bad_alloc).name()), "std::bad_alloc");
-    EXPECT_EQ(demangled(typeid(runtime::write_error_type).name()), "runtime::write_error_type");
+    EXPECT_EQ(demangled(typeid(grammar_forms::runtime::write_error_type).name()),
+              "grammar_forms::runtime::write_error_type");
     EXPECT_EQ(demangled(typeid(std::out_of_range).name()), "std::out_of_range");
 }
 
 TEST(put_line, writes_label_text_and_line_feed) {
     redirected_file_type out(STDOUT_FILENO);
-    runtime::put_line("Grammar:");
-    runtime::put_line("L := ", "E EOF");
-    runtime::put_line("", "");
+    grammar_forms::runtime::put_line("Grammar:");
+    grammar_forms::runtime::put_line("L := ", "E EOF");
+    grammar_forms::runtime::put_line("", "");
     out.restore();
     EXPECT_EQ(out.written(), as_written("Grammar:\nL := E EOF\n\n"));
 }
@@ -113,11 +114,11 @@ TEST(put_line, raises_a_failed_write_with_its_reason) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no full device: the program tests fill one under Wine";
 #endif
-    std::optional<runtime::write_error_type> failure;
+    std::optional<grammar_forms::runtime::write_error_type> failure;
     redirected_file_type out(STDOUT_FILENO, "/dev/full");
     try {
-        runtime::put_line("Grammar:");
-    } catch (const runtime::write_error_type& raised) {
+        grammar_forms::runtime::put_line("Grammar:");
+    } catch (const grammar_forms::runtime::write_error_type& raised) {
         failure = raised;
     }
     out.restore();
@@ -131,7 +132,7 @@ TEST(write_report, has_the_shape_of_the_report) {
     // The highest address has every digit: 16 on a 64-bit machine, 8 on a 32-bit one.
     const std::uintptr_t addresses[] = {0x401a2b, 0x1, std::numeric_limits<std::uintptr_t>::max()};
     const std::string highest = "0x" + std::string(2 * sizeof(std::uintptr_t), 'f');
-    runtime::write_report("raw_form::tag_error_type", "tag check failed", addresses);
+    grammar_forms::runtime::write_report("raw_form::tag_error_type", "tag check failed", addresses);
     EXPECT_EQ(err.written(), as_written("\nExecution terminated by unhandled exception\n"
                                         "Exception name: raw_form::tag_error_type\n"
                                         "Message: tag check failed\n"
@@ -142,7 +143,7 @@ TEST(write_report, has_the_shape_of_the_report) {
 
 TEST(write_report, leaves_out_a_message_that_is_not_there) {
     redirected_file_type err(STDERR_FILENO);
-    runtime::write_report("int", "", {});
+    grammar_forms::runtime::write_report("int", "", {});
     EXPECT_EQ(err.written(), as_written("\nExecution terminated by unhandled exception\n"
                                         "Exception name: int\n"
                                         "Call stack traceback locations:\n"
@@ -152,58 +153,60 @@ TEST(write_report, leaves_out_a_message_that_is_not_there) {
 TEST(write_report, carries_a_message_longer_than_its_buffer) {
     redirected_file_type err(STDERR_FILENO);
     const std::string message(5000, 'm');
-    runtime::write_report("x", message, {});
+    grammar_forms::runtime::write_report("x", message, {});
     EXPECT_NE(err.written().find(as_written("Message: " + message + "\n")), std::string::npos);
 }
 
 // What the units of a test program did, in order.
 std::vector<std::string> events;
 
-const runtime::unit_type recording_units[] = {
+const grammar_forms::runtime::unit_type recording_units[] = {
     {[] { events.emplace_back("start first"); }, []() noexcept { events.emplace_back("clean first"); }},
     {[] { events.emplace_back("start second"); }, []() noexcept { events.emplace_back("clean second"); }},
 };
 
 TEST(main_program, starts_runs_and_cleans_up_in_order) {
     events.clear();
-    const int status = runtime::main_program(recording_units, [] { events.emplace_back("run"); });
+    const int status = grammar_forms::runtime::main_program(recording_units, [] { events.emplace_back("run"); });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "run", "clean second", "clean first"}));
 }
 
 TEST(started_units, clean_up_in_reverse_and_after_a_failed_start_up_what_started) {
-    const runtime::unit_type failing_third[] = {
+    const grammar_forms::runtime::unit_type failing_third[] = {
         recording_units[0],
         recording_units[1],
         {[] { throw std::runtime_error("start-up failed"); }, []() noexcept { events.emplace_back("clean third"); }},
     };
     events.clear();
-    { const runtime::started_units_type units(recording_units); }
+    { const grammar_forms::runtime::started_units_type units(recording_units); }
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "clean second", "clean first"}));
     events.clear();
-    EXPECT_THROW({ const runtime::started_units_type units(failing_third); }, std::runtime_error);
+    EXPECT_THROW({ const grammar_forms::runtime::started_units_type units(failing_third); }, std::runtime_error);
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "clean second", "clean first"}));
 }
 
 // Clean-up that says so on standard error, to show it comes before the report.
 void tell(std::string_view text) noexcept {
-    (void)runtime::platform::write_all(runtime::platform::stream_type::error, text);
+    (void)grammar_forms::runtime::platform::write_all(grammar_forms::runtime::platform::stream_type::error, text);
 }
 
-const runtime::unit_type telling_units[] = {
+const grammar_forms::runtime::unit_type telling_units[] = {
     {[] {}, []() noexcept { tell("cleaned first\n"); }},
     {[] { throw std::runtime_error("start-up failed"); }, []() noexcept { tell("cleaned second\n"); }},
 };
 
 using test_support::run_as_program;
 
-void run_program(std::span<const runtime::unit_type> units, void (*run)()) { run_as_program(units, run); }
+void run_program(std::span<const grammar_forms::runtime::unit_type> units, void (*run)()) {
+    run_as_program(units, run);
+}
 
 TEST(main_program_death, reports_an_uncaught_failure_after_the_clean_up) {
-    EXPECT_EXIT(
-        run_program(std::span(telling_units).first(1), [] { throw runtime::failure_type("access check failed"); }),
-        testing::ExitedWithCode(1),
-        report_of("cleaned first\n", "runtime::failure_type", "Message: access check failed\n"));
+    EXPECT_EXIT(run_program(std::span(telling_units).first(1),
+                            [] { throw grammar_forms::runtime::failure_type("access check failed"); }),
+                testing::ExitedWithCode(1),
+                report_of("cleaned first\n", "grammar_forms::runtime::failure_type", "Message: access check failed\n"));
 }
 
 TEST(main_program_death, cleans_up_only_the_units_that_started) {
@@ -256,8 +259,8 @@ TEST(main_program_death, starts_the_traceback_where_a_failure_was_rethrown) {
 
 void handle_one_then_throw_another() {
     try {
-        runtime::raise(runtime::failure_type("handled"));
-    } catch (const runtime::failure_type&) {
+        grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("handled"));
+    } catch (const grammar_forms::runtime::failure_type&) {
         // handled
     }
     throw_directly();
@@ -304,7 +307,7 @@ TEST(main_program_death, names_std_terminate_called_by_hand_and_starts_the_trace
 // A message in memory that a unit owns, overwritten and freed by its clean-up.
 std::string owned_message;
 
-const runtime::unit_type owning_unit[] = {
+const grammar_forms::runtime::unit_type owning_unit[] = {
     {[] { owned_message = "a message that lives in memory the unit owns"; },
      []() noexcept {
          std::fill(owned_message.begin(), owned_message.end(), 'x');
@@ -314,9 +317,12 @@ const runtime::unit_type owning_unit[] = {
 };
 
 TEST(main_program_death, reports_the_message_as_it_was_before_the_clean_up) {
-    EXPECT_EXIT(run_program(owning_unit, [] { runtime::raise(runtime::failure_type(owned_message.c_str())); }),
-                testing::ExitedWithCode(1),
-                report_of("", "runtime::failure_type", "Message: a message that lives in memory the unit owns\n"));
+    EXPECT_EXIT(
+        run_program(owning_unit,
+                    [] { grammar_forms::runtime::raise(grammar_forms::runtime::failure_type(owned_message.c_str())); }),
+        testing::ExitedWithCode(1),
+        report_of("", "grammar_forms::runtime::failure_type",
+                  "Message: a message that lives in memory the unit owns\n"));
 }
 
 std::string long_message;
@@ -326,40 +332,48 @@ TEST(main_program_death, cuts_a_long_message_to_the_reports_storage) {
         SCOPED_TRACE(length);
         long_message.assign(length, 'm');
         const std::string kept = "Message: m{" + std::to_string(std::min<std::size_t>(length, 2048)) + "}\n";
-        EXPECT_EXIT(run_program({}, [] { runtime::raise(runtime::failure_type(long_message.c_str())); }),
-                    testing::ExitedWithCode(1), report_of("", "runtime::failure_type", kept));
+        EXPECT_EXIT(
+            run_program(
+                {}, [] { grammar_forms::runtime::raise(grammar_forms::runtime::failure_type(long_message.c_str())); }),
+            testing::ExitedWithCode(1), report_of("", "grammar_forms::runtime::failure_type", kept));
     }
 }
 
 TEST(main_program_death, a_failure_in_a_clean_up_still_ends_in_the_report) {
-    const runtime::unit_type terminating_unit[] = {{[] {}, []() noexcept { std::terminate(); }}};
-    EXPECT_EXIT(run_program(terminating_unit, [] { runtime::raise(runtime::failure_type("access check failed")); }),
-                testing::ExitedWithCode(1), report_of("", "runtime::failure_type", "Message: access check failed\n"));
+    const grammar_forms::runtime::unit_type terminating_unit[] = {{[] {}, []() noexcept { std::terminate(); }}};
+    EXPECT_EXIT(
+        run_program(terminating_unit,
+                    [] { grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("access check failed")); }),
+        testing::ExitedWithCode(1),
+        report_of("", "grammar_forms::runtime::failure_type", "Message: access check failed\n"));
 }
 
 // A unit whose clean-up lets another thread fail, and gives it the time to
 // reach the handler, before it goes on.
-const runtime::unit_type unit_failing_on_another_thread[] = {
+const grammar_forms::runtime::unit_type unit_failing_on_another_thread[] = {
     {[] {},
      []() noexcept {
-         std::thread([] { throw runtime::failure_type("failed on another thread"); }).detach();
+         std::thread([] { throw grammar_forms::runtime::failure_type("failed on another thread"); }).detach();
          std::this_thread::sleep_for(std::chrono::milliseconds(200));
          tell("cleaned up while another thread failed\n");
      }},
 };
 
 TEST(main_program_death, a_failure_on_another_thread_waits_for_the_report_under_way) {
-    EXPECT_EXIT(run_program(unit_failing_on_another_thread,
-                            [] { runtime::raise(runtime::failure_type("access check failed")); }),
-                testing::ExitedWithCode(1),
-                report_of("cleaned up while another thread failed\n", "runtime::failure_type",
-                          "Message: access check failed\n"));
+    EXPECT_EXIT(
+        run_program(unit_failing_on_another_thread,
+                    [] { grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("access check failed")); }),
+        testing::ExitedWithCode(1),
+        report_of("cleaned up while another thread failed\n", "grammar_forms::runtime::failure_type",
+                  "Message: access check failed\n"));
 }
 
 // Raises, from a frame of its own, in a unit's clean-up.
-[[gnu::noinline]] void fail_to_clean_up() { runtime::raise(runtime::failure_type("clean-up failed")); }
+[[gnu::noinline]] void fail_to_clean_up() {
+    grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("clean-up failed"));
+}
 
-const runtime::unit_type units_failing_in_the_normal_clean_up[] = {
+const grammar_forms::runtime::unit_type units_failing_in_the_normal_clean_up[] = {
     telling_units[0],
     // NOLINTNEXTLINE(bugprone-exception-escape): the failure is what the unit is for
     {[] {}, []() noexcept { fail_to_clean_up(); }},
@@ -368,18 +382,19 @@ const runtime::unit_type units_failing_in_the_normal_clean_up[] = {
 
 TEST(main_program_death, a_failure_in_the_normal_clean_up_is_reported_after_the_rest_of_it) {
     EXPECT_EXIT(run_program(units_failing_in_the_normal_clean_up, [] {}), testing::ExitedWithCode(1),
-                report_of("cleaned third\ncleaned first\n", "runtime::failure_type", "Message: clean-up failed\n"));
+                report_of("cleaned third\ncleaned first\n", "grammar_forms::runtime::failure_type",
+                          "Message: clean-up failed\n"));
 }
 
 // A unit whose clean-up lets another thread fail and then waits for it, as
 // a unit that joins a thread would, but not for ever: should the failure not
 // end the process within ten seconds, it goes on, telling so, and the earlier
 // unit is cleaned up.
-const runtime::unit_type units_with_a_failure_during_the_clean_up[] = {
+const grammar_forms::runtime::unit_type units_with_a_failure_during_the_clean_up[] = {
     {[] {}, []() noexcept { tell("cleaned first\n"); }},
     {[] {},
      []() noexcept {
-         std::thread([] { throw runtime::failure_type("failed on another thread"); }).detach();
+         std::thread([] { throw grammar_forms::runtime::failure_type("failed on another thread"); }).detach();
          std::this_thread::sleep_for(std::chrono::seconds(10));
          tell("cleaned second\n");
      }},
@@ -387,14 +402,14 @@ const runtime::unit_type units_with_a_failure_during_the_clean_up[] = {
 
 TEST(main_program_death, a_failure_on_another_thread_during_the_normal_clean_up_is_reported_at_once) {
     EXPECT_EXIT(run_program(units_with_a_failure_during_the_clean_up, [] {}), testing::ExitedWithCode(1),
-                report_of("", "runtime::failure_type", "Message: failed on another thread\n"));
+                report_of("", "grammar_forms::runtime::failure_type", "Message: failed on another thread\n"));
 }
 
 // The store of a unit, which the main procedure reads until the process
 // ends while another thread fails, and which the unit's clean-up releases.
 std::optional<std::string> store_read_by_run;
 
-const runtime::unit_type unit_whose_store_run_reads[] = {
+const grammar_forms::runtime::unit_type unit_whose_store_run_reads[] = {
     {[] { store_read_by_run.emplace("what the main procedure reads"); },
      []() noexcept {
          tell("cleaned up under the main procedure\n");
@@ -406,7 +421,9 @@ TEST(main_program_death, a_failure_on_another_thread_while_run_runs_is_reported_
     EXPECT_EXIT(run_program(unit_whose_store_run_reads,
                             [] {
                                 const std::string* store = &*store_read_by_run;
-                                std::thread([] { throw runtime::failure_type("failed on another thread"); }).detach();
+                                std::thread([] {
+                                    throw grammar_forms::runtime::failure_type("failed on another thread");
+                                }).detach();
                                 for (;;) {
                                     volatile std::size_t read = store->size();
                                     (void)read;
@@ -414,36 +431,39 @@ TEST(main_program_death, a_failure_on_another_thread_while_run_runs_is_reported_
                                 }
                             }),
                 testing::ExitedWithCode(1),
-                report_of("", "runtime::failure_type", "Message: failed on another thread\n"));
+                report_of("", "grammar_forms::runtime::failure_type", "Message: failed on another thread\n"));
 }
 
 TEST(main_program_death, a_main_program_called_while_one_runs_is_refused_and_the_running_one_reported) {
-    EXPECT_EXIT(
-        run_program(std::span(telling_units).first(1),
-                    [] { runtime::main_program(std::span(telling_units).first(1), [] {}); }),
-        testing::ExitedWithCode(1),
-        report_of("cleaned first\n", "runtime::program_running_error_type", "Message: main_program already running\n"));
+    EXPECT_EXIT(run_program(std::span(telling_units).first(1),
+                            [] { grammar_forms::runtime::main_program(std::span(telling_units).first(1), [] {}); }),
+                testing::ExitedWithCode(1),
+                report_of("cleaned first\n", "grammar_forms::runtime::program_running_error_type",
+                          "Message: main_program already running\n"));
 }
 
 // Units that say so when they start, for the refusals made before any does.
-const runtime::unit_type starting_unit = {[] { tell("started\n"); }, []() noexcept { tell("cleaned\n"); }};
+const grammar_forms::runtime::unit_type starting_unit = {[] { tell("started\n"); },
+                                                         []() noexcept { tell("cleaned\n"); }};
 
-const runtime::unit_type units_with_a_null_start_up[] = {starting_unit, {nullptr, []() noexcept {}}};
-const runtime::unit_type units_with_a_null_clean_up[] = {starting_unit, {[] {}, nullptr}};
+const grammar_forms::runtime::unit_type units_with_a_null_start_up[] = {starting_unit, {nullptr, []() noexcept {}}};
+const grammar_forms::runtime::unit_type units_with_a_null_clean_up[] = {starting_unit, {[] {}, nullptr}};
 
 TEST(main_program_death, a_null_procedure_is_refused_before_any_unit_starts) {
-    const auto refused = report_of("", "runtime::null_procedure_error_type", "Message: null procedure\n");
+    const auto refused =
+        report_of("", "grammar_forms::runtime::null_procedure_error_type", "Message: null procedure\n");
     EXPECT_EXIT(run_program(std::span(&starting_unit, 1), nullptr), testing::ExitedWithCode(1), refused);
     EXPECT_EXIT(run_program(units_with_a_null_start_up, [] {}), testing::ExitedWithCode(1), refused);
     EXPECT_EXIT(run_program(units_with_a_null_clean_up, [] {}), testing::ExitedWithCode(1), refused);
 }
 
 TEST(started_units, a_null_procedure_is_refused_before_any_unit_starts) {
-    for (const std::span<const runtime::unit_type> units :
-         {std::span<const runtime::unit_type>(units_with_a_null_start_up),
-          std::span<const runtime::unit_type>(units_with_a_null_clean_up)}) {
+    for (const std::span<const grammar_forms::runtime::unit_type> units :
+         {std::span<const grammar_forms::runtime::unit_type>(units_with_a_null_start_up),
+          std::span<const grammar_forms::runtime::unit_type>(units_with_a_null_clean_up)}) {
         redirected_file_type err(STDERR_FILENO);
-        EXPECT_THROW({ const runtime::started_units_type started(units); }, runtime::null_procedure_error_type);
+        EXPECT_THROW({ const grammar_forms::runtime::started_units_type started(units); },
+                     grammar_forms::runtime::null_procedure_error_type);
         err.restore();
         EXPECT_EQ(err.written(), "");
     }
@@ -454,19 +474,21 @@ void record_termination() { events.emplace_back("the host's terminate handler");
 TEST(started_units, leave_the_terminate_handler_as_it_is) {
     const std::terminate_handler hosts_handler = std::set_terminate(record_termination);
     {
-        const runtime::started_units_type units(recording_units);
+        const grammar_forms::runtime::started_units_type units(recording_units);
         EXPECT_EQ(std::get_terminate(), record_termination);
     }
     std::set_terminate(hosts_handler);
 }
 
 TEST(main_program_death, an_uncaught_failure_ends_the_process_without_its_exit_functions) {
-    EXPECT_EXIT(run_program({},
-                            [] {
-                                std::atexit([] { tell("an exit function ran\n"); });
-                                runtime::raise(runtime::failure_type("access check failed"));
-                            }),
-                testing::ExitedWithCode(1), report_of("", "runtime::failure_type", "Message: access check failed\n"));
+    EXPECT_EXIT(
+        run_program({},
+                    [] {
+                        std::atexit([] { tell("an exit function ran\n"); });
+                        grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("access check failed"));
+                    }),
+        testing::ExitedWithCode(1),
+        report_of("", "grammar_forms::runtime::failure_type", "Message: access check failed\n"));
 }
 
 TEST(main_program, gives_back_the_terminate_handler_and_the_signal_dispositions) {
@@ -481,7 +503,7 @@ TEST(main_program, gives_back_the_terminate_handler_and_the_signal_dispositions)
     sigaction(SIGPIPE, &counting, &pipe_before);
     sigaction(SIGXFSZ, &counting, &file_size_before);
 #endif
-    EXPECT_EQ(runtime::main_program({}, [] { EXPECT_NE(std::get_terminate(), record_termination); }), 0);
+    EXPECT_EQ(grammar_forms::runtime::main_program({}, [] { EXPECT_NE(std::get_terminate(), record_termination); }), 0);
     EXPECT_EQ(std::get_terminate(), record_termination);
     std::set_terminate(hosts_handler);
 #ifndef _WIN32
@@ -499,17 +521,18 @@ TEST(main_program, gives_back_the_terminate_handler_and_the_signal_dispositions)
 
 TEST(main_program, refuses_a_call_from_another_thread_while_it_runs) {
     events.clear();
-    EXPECT_EQ(runtime::main_program({},
-                                    [] {
-                                        std::thread([] {
-                                            try {
-                                                runtime::main_program(recording_units,
-                                                                      [] { events.emplace_back("the second ran"); });
-                                            } catch (const runtime::program_running_error_type&) {
-                                                events.emplace_back("the second refused");
-                                            }
-                                        }).join();
-                                    }),
+    EXPECT_EQ(grammar_forms::runtime::main_program(
+                  {},
+                  [] {
+                      std::thread([] {
+                          try {
+                              grammar_forms::runtime::main_program(recording_units,
+                                                                   [] { events.emplace_back("the second ran"); });
+                          } catch (const grammar_forms::runtime::program_running_error_type&) {
+                              events.emplace_back("the second refused");
+                          }
+                      }).join();
+                  }),
               0);
     EXPECT_EQ(events, std::vector<std::string>{"the second refused"});
 }
@@ -523,8 +546,9 @@ TEST(main_program, a_failure_the_host_catches_leaves_nothing_started_and_the_nex
     sigaction(SIGPIPE, nullptr, &pipe_before);
     sigaction(SIGXFSZ, nullptr, &file_size_before);
 #endif
-    EXPECT_THROW(runtime::main_program(recording_units, [] { throw std::runtime_error("caught by the host"); }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        grammar_forms::runtime::main_program(recording_units, [] { throw std::runtime_error("caught by the host"); }),
+        std::runtime_error);
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "clean second", "clean first"}));
     EXPECT_EQ(std::get_terminate(), hosts_handler);
 #ifndef _WIN32
@@ -536,7 +560,7 @@ TEST(main_program, a_failure_the_host_catches_leaves_nothing_started_and_the_nex
     EXPECT_EQ(file_size_after.sa_handler, file_size_before.sa_handler);
 #endif
     events.clear();
-    EXPECT_EQ(runtime::main_program(recording_units, [] { events.emplace_back("run"); }), 0);
+    EXPECT_EQ(grammar_forms::runtime::main_program(recording_units, [] { events.emplace_back("run"); }), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"start first", "start second", "run", "clean second", "clean first"}));
 }
 
@@ -547,7 +571,7 @@ TEST(put_line, comes_out_before_what_the_host_left_in_stdouts_buffer) {
     std::fflush(stdout);
     redirected_file_type out(STDOUT_FILENO);
     std::fputs("left in the buffer", stdout);
-    runtime::put_line("put at once");
+    grammar_forms::runtime::put_line("put at once");
     std::fflush(stdout);
     out.restore();
     EXPECT_EQ(out.written(), as_written("put at once\n") + "left in the buffer");
@@ -560,7 +584,9 @@ public:
     noting_failure_type() noexcept = default;
     noting_failure_type(const noting_failure_type& other) noexcept
         : original_(&other),
-          seen_(runtime::current_raising() != nullptr ? runtime::current_raising()->failure : nullptr) {}
+          seen_(grammar_forms::runtime::current_raising() != nullptr
+                    ? grammar_forms::runtime::current_raising()->failure
+                    : nullptr) {}
     noting_failure_type& operator=(const noting_failure_type&) = delete;
     ~noting_failure_type() override = default;
 
@@ -576,11 +602,11 @@ TEST(raise, keeps_the_record_of_each_thread_apart) {
     const auto raise_many = [&wrong] {
         for (int i = 0; i < 2000; ++i) {
             try {
-                runtime::raise(noting_failure_type());
+                grammar_forms::runtime::raise(noting_failure_type());
             } catch (const noting_failure_type& failure) {
                 if (!failure.saw_its_own_record()) ++wrong;
             }
-            if (runtime::current_raising() != nullptr) ++wrong;  // the record outlived the raise
+            if (grammar_forms::runtime::current_raising() != nullptr) ++wrong;  // the record outlived the raise
         }
     };
     std::thread first(raise_many);

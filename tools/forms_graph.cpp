@@ -35,6 +35,8 @@
 #include "grammar_forms/raw_form/raw_form-run.hpp"
 #include "grammar_forms/raw_form/raw_form.hpp"
 #include "grammar_forms/runtime/program.hpp"
+#include "managed_form/managed_form-run-grammar.hpp"
+#include "raw_form/raw_form-run-grammar.hpp"
 #include "testing/managed_form-testing.hpp"
 
 namespace {
@@ -243,7 +245,7 @@ std::optional<std::size_t> copied_into(const std::vector<entry_view_type>& views
 }
 
 void draw() {
-    const runtime::started_units_type units(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     const managed_form::run::grammar_type g = managed_form::run::build_grammar();
     std::vector<pointer_type> entries = pointers::inspection::entries();
     std::vector<entry_view_type> views;
@@ -559,7 +561,7 @@ std::string picture_body(const managed_form::run::grammar_type& g, history_type&
 
 // The picture after the step numbered `wanted`, counted from 1.
 std::string draw_step(std::size_t wanted) {
-    const runtime::started_units_type units(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     const std::span<const managed_form::run::build_step_type> steps = managed_form::run::build_steps();
     managed_form::run::grammar_type g;
     history_type past;

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // sanitizer sees a write past it.
     const std::size_t room = data[0];
     const std::unique_ptr<char[]> buffer(new char[room]);
-    const std::string_view spelled = runtime::demangle(mangled, {buffer.get(), room});
+    const std::string_view spelled = grammar_forms::runtime::demangle(mangled, {buffer.get(), room});
 
     std::string_view given = mangled;
     if (given.starts_with('*')) given.remove_prefix(1);                              // GCC's mark, which demangle drops

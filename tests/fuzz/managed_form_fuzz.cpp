@@ -9,7 +9,7 @@
 #include "managed_form_model.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const runtime::started_units_type units(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     fuzz::managed_form_model::harness_type<fuzz::input_type> harness(4);
     fuzz::input_type in(data, size);
     while (!in.empty()) harness.step(in);

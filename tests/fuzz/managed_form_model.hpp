@@ -84,7 +84,7 @@ inline failure_kind outcome_of(Action action) {
         return failure_kind::no_element;
     } catch (const pointers::released_store_error_type&) {
         return failure_kind::released;
-    } catch (const runtime::failure_type& failure) {
+    } catch (const grammar_forms::runtime::failure_type& failure) {
         check(false, "unknown failure", failure.what());
     }
     return failure_kind::none;
@@ -345,9 +345,9 @@ private:
     // The store released and started again, null_selection with it: every
     // handle held so far is one of a released store.
     void start_again() {
-        const std::span<const runtime::unit_type> units = managed_form::run::units();
+        const std::span<const grammar_forms::runtime::unit_type> units = managed_form::run::units();
         for (std::size_t i = units.size(); i-- > 0;) units[i].clean_up();
-        for (const runtime::unit_type& unit : units) unit.start_up();
+        for (const grammar_forms::runtime::unit_type& unit : units) unit.start_up();
         const auto released = [](int& entry) {
             if (entry >= 0) entry = released_entry;
         };

@@ -94,7 +94,7 @@ template <class Action>
 inline failure_kind outcome_of(Action action) {
     try {
         action();
-    } catch (const runtime::failure_type& failure) {
+    } catch (const grammar_forms::runtime::failure_type& failure) {
         for (const failure_kind kind : {failure_kind::access, failure_kind::tag, failure_kind::extension}) {
             // A plain loop says it more simply than std::find_if would.
             // cppcheck-suppress useStlAlgorithm

@@ -72,7 +72,7 @@ function(check_markdown_examples readme prefix work)
 
   file(REMOVE_RECURSE "${work}")
   string(CONCAT lists "cmake_minimum_required(VERSION 3.25)\nproject(markdown_examples LANGUAGES CXX)\n"
-                      "find_package(grammar_forms 1.0 CONFIG REQUIRED)\n"
+                      "find_package(grammar_forms 2.0 CONFIG REQUIRED)\n"
                       "add_compile_options(-Wall -Wextra -Wpedantic)\n")
   set(examples "")
   foreach(page IN LISTS pages)

@@ -66,6 +66,7 @@ set(expected
     ${includedir}/grammar_forms/raw_form/raw_form-selection.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-sequence.hpp
     ${includedir}/grammar_forms/raw_form/raw_form.hpp
+    ${includedir}/grammar_forms/runtime/attributes.hpp
     ${includedir}/grammar_forms/runtime/failure.hpp
     ${includedir}/grammar_forms/runtime/output.hpp
     ${includedir}/grammar_forms/runtime/program.hpp
@@ -114,7 +115,7 @@ endif()
 
 # The version rule, as find_package applies it: the same major version, at
 # most the package's own.
-foreach(request_and_verdict "1.0|TRUE" "1|TRUE" "1.0.0|TRUE" "0.9|FALSE" "1.1|FALSE" "2.0|FALSE")
+foreach(request_and_verdict "2.0|TRUE" "2|TRUE" "2.0.0|TRUE" "1.0|FALSE" "2.1|FALSE" "3.0|FALSE")
   string(REPLACE "|" ";" request_and_verdict "${request_and_verdict}")
   list(GET request_and_verdict 0 PACKAGE_FIND_VERSION)
   list(GET request_and_verdict 1 verdict)
@@ -249,8 +250,8 @@ function(check_failure_report program name message first middle source)
   endif()
 endfunction()
 
-check_failure_report("${consumer}/my_program" "runtime::write_error_type" "write to standard output failed: [A-Za-z ]+"
-                     "runtime::put_line\\(.*\\)" "(anonymous namespace)::run()" "${CMAKE_CURRENT_LIST_DIR}/consumer/lists.cpp")
+check_failure_report("${consumer}/my_program" "grammar_forms::runtime::write_error_type" "write to standard output failed: [A-Za-z ]+"
+                     "grammar_forms::runtime::put_line\\(.*\\)" "(anonymous namespace)::run()" "${CMAKE_CURRENT_LIST_DIR}/consumer/lists.cpp")
 
 # A program on the run-time component alone, whose failure is a throw of its
 # own: the throw hooks start its report where it threw.

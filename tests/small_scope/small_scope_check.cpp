@@ -72,7 +72,7 @@ void raw_form_run(std::size_t depth) {
 }
 
 void managed_form_run(std::size_t depth) {
-    const runtime::started_units_type units(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     fuzz::managed_form_model::harness_type<small_scope::choices_type> harness(2);
     for (std::size_t i = 0; i < depth; ++i) harness.step(choices);
     harness.check_everything();
@@ -80,7 +80,7 @@ void managed_form_run(std::size_t depth) {
 
 void across_forms_run(std::size_t depth) {
     {
-        const runtime::started_units_type units(managed_form::run::units());
+        const grammar_forms::runtime::started_units_type units(managed_form::run::units());
         small_scope::across_forms_type<small_scope::choices_type> harness;
         for (std::size_t i = 0; i < depth; ++i) harness.step(choices);
     }
@@ -96,7 +96,7 @@ template <class Action>
 std::string failure_of(Action action) {
     try {
         action();
-    } catch (const runtime::failure_type& failure) {
+    } catch (const grammar_forms::runtime::failure_type& failure) {
         return failure.what();
     }
     return {};
@@ -118,7 +118,7 @@ std::string in_raw_form(const std::function<std::string()>& action) {
 }
 
 std::string in_managed_form(const std::function<std::string()>& action) {
-    const runtime::started_units_type units(managed_form::run::units());
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     return action();
 }
 

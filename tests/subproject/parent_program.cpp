@@ -15,5 +15,5 @@ int parent_runtime();
 
 int main() {
     if (!built_with_the_parents_options) return 2;
-    return parent_runtime() + runtime::main_program(raw_form::run::units, raw_form::run::run);
+    return parent_runtime() + grammar_forms::runtime::main_program(raw_form::run::units(), raw_form::run::run);
 }

@@ -14,9 +14,9 @@ foreach(program IN LISTS programs)
     message(SEND_ERROR "${NM} -C ${program} failed (${status}): ${errors}")
     continue()
   endif()
-  string(FIND "${listing}" " runtime::platform::write_all(" at)
+  string(FIND "${listing}" " grammar_forms::runtime::platform::write_all(" at)
   if(at EQUAL -1)
-    message(SEND_ERROR "${program}: nm lists no runtime::platform::write_all, so its symbols say nothing")
+    message(SEND_ERROR "${program}: nm lists no grammar_forms::runtime::platform::write_all, so its symbols say nothing")
   endif()
   # A line of nm's per symbol. Whole words would miss a name such as
   # release_for_testing, and a statically linked C library's names have none

@@ -441,7 +441,7 @@ inline count_type store_entries(const listed_grammar_type& grammar) {
 // What writing the listing allocates in either form, once the grammar is
 // built: each member name too long for a short string, copied out as a
 // rule's image is rendered; each time an image outgrows its string; and the
-// one line that runtime::put_line reserves for each line too long for a
+// one line that grammar_forms::runtime::put_line reserves for each line too long for a
 // short string.
 inline count_type listing_allocations(const listed_grammar_type& grammar) {
     std::int64_t names = 0;

@@ -41,12 +41,12 @@ void run() {
         std::fputs("written to stderr", stderr);
     }
     if (way == "locked") hold_stdout_locked_for_ever();
-    runtime::raise(runtime::failure_type("the host failed"));
+    grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("the host failed"));
 }
 
 }  // namespace
 
 int main(int count, char** arguments) {
     if (count > 1) way = arguments[1];
-    return runtime::main_program({}, run);
+    return grammar_forms::runtime::main_program({}, run);
 }

@@ -16,8 +16,8 @@ namespace test_support {
 
 // Runs a whole program on a thread of its own, where nothing of the test
 // framework catches what escapes it: a failure stays uncaught, as in main.
-inline void run_as_program(std::span<const runtime::unit_type> units, void (*run)()) {
-    std::thread([=] { runtime::main_program(units, run); }).join();
+inline void run_as_program(std::span<const grammar_forms::runtime::unit_type> units, void (*run)()) {
+    std::thread([=] { grammar_forms::runtime::main_program(units, run); }).join();
 }
 
 // A whole standard error made of `before`, then the report of a failure

@@ -14,7 +14,7 @@ std::string_view strerror_r_form() noexcept {
 }
 
 const char* strerror_r_description(int error, std::span<char> buffer) noexcept {
-    return runtime::platform::strerror_r_description(error, buffer);
+    return grammar_forms::runtime::platform::strerror_r_description(error, buffer);
 }
 
 }  // namespace test_support

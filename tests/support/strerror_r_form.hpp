@@ -13,7 +13,7 @@ namespace test_support {
 // "gnu" or "xsi": the form strerror_r_description() was built with.
 std::string_view strerror_r_form() noexcept;
 
-// runtime::platform::strerror_r_description(), as built in that form.
+// grammar_forms::runtime::platform::strerror_r_description(), as built in that form.
 const char* strerror_r_description(int error, std::span<char> buffer) noexcept;
 
 }  // namespace test_support

@@ -14,4 +14,4 @@ void run() { give_up_at_once(); }
 
 }  // namespace
 
-int main() { return runtime::main_program({}, run); }
+int main() { return grammar_forms::runtime::main_program({}, run); }

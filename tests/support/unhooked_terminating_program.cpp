@@ -15,4 +15,4 @@ void run() { give_up_unrecorded(); }
 
 }  // namespace
 
-int main() { return runtime::main_program({}, run); }
+int main() { return grammar_forms::runtime::main_program({}, run); }

@@ -24,10 +24,10 @@ void run() {
     const pointer_type list = new_pointer(managed_form::selection::null_selection());
     managed_form::pointers::replace_element(list, ((item & comma & list) + "item , List") / item + "List");
 
-    runtime::put_line("List := ", managed_form::pointers::element(list)->image());
+    grammar_forms::runtime::put_line("List := ", managed_form::pointers::element(list)->image());
 }
 
 }  // namespace
 
 // The managed form's units: its store and null_selection.
-int main() { return runtime::main_program(managed_form::run::units(), run); }
+int main() { return grammar_forms::runtime::main_program(managed_form::run::units(), run); }

@@ -25,16 +25,16 @@ void run() {
     using managed_form::selection::operator/;
     using managed_form::sequence::operator&;
 
-    runtime::put_line("grammar_forms ", std::to_string(GRAMMAR_FORMS_VERSION_MAJOR) + "." +
-                                            std::to_string(GRAMMAR_FORMS_VERSION_MINOR) + "." +
-                                            std::to_string(GRAMMAR_FORMS_VERSION_PATCH));
+    grammar_forms::runtime::put_line("grammar_forms ", std::to_string(GRAMMAR_FORMS_VERSION_MAJOR) + "." +
+                                                           std::to_string(GRAMMAR_FORMS_VERSION_MINOR) + "." +
+                                                           std::to_string(GRAMMAR_FORMS_VERSION_PATCH));
     const pointer_type item = new_pointer(+"item"sv);
     const pointer_type comma = new_pointer(+","sv);
     const pointer_type list = new_pointer(managed_form::selection::null_selection());
     managed_form::pointers::replace_element(list, ((item & comma & list) + "item , List") / item + "List");
-    runtime::put_line("List := ", managed_form::pointers::element(list)->image());
+    grammar_forms::runtime::put_line("List := ", managed_form::pointers::element(list)->image());
 }
 
 }  // namespace
 
-int run_lists() { return runtime::main_program(managed_form::run::units(), run); }
+int run_lists() { return grammar_forms::runtime::main_program(managed_form::run::units(), run); }

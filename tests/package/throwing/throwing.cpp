@@ -1,5 +1,5 @@
 // A program of its own on the run-time alone, whose main procedure fails
-// with a throw of its own rather than through runtime::raise: linked with
+// with a throw of its own rather than through grammar_forms::runtime::raise: linked with
 // grammar_forms::program, its report starts at the function that threw.
 #include <exception>
 
@@ -18,4 +18,4 @@ void run() { give_up(); }
 
 }  // namespace
 
-int main() { return runtime::main_program({}, run); }
+int main() { return grammar_forms::runtime::main_program({}, run); }

@@ -29,13 +29,14 @@
 
 #include "grammar_forms/managed_form/managed_form-pointers.hpp"
 #include "grammar_forms/managed_form/managed_form.hpp"
+#include "grammar_forms/runtime/attributes.hpp"
 #include "grammar_forms/runtime/failure.hpp"
 
 namespace managed_form::lists {
 
 // A position was used after its list was moved from, assigned to or
 // cleared.
-class stale_position_error_type : public runtime::failure_type {
+class stale_position_error_type : public grammar_forms::runtime::failure_type {
 public:
     stale_position_error_type() noexcept : failure_type("position of a list changed since it was made") {}
 };

@@ -39,14 +39,14 @@ class list;
 namespace managed_form::pointers {
 
 // An empty handle (or list position) was given where an entry is needed.
-class no_element_error_type : public runtime::failure_type {
+class no_element_error_type : public grammar_forms::runtime::failure_type {
 public:
     no_element_error_type() noexcept : failure_type("Position cursor has no element") {}
 };
 
 // A handle was read after the store that made it was released: its entry is
 // gone, also when a new store has started since.
-class released_store_error_type : public runtime::failure_type {
+class released_store_error_type : public grammar_forms::runtime::failure_type {
 public:
     released_store_error_type() noexcept : failure_type("handle of a released store") {}
 };
@@ -106,7 +106,7 @@ void replace_element(pointer_type pointer, pointer_type new_value);
 // The unit's start-up and clean-up: the store is made empty, and released
 // by destroying its symbols from the first entry to the last; the clean-up
 // starts a new generation, so no handle made before it is read again. A second
-// start-up without a clean-up in between raises runtime::started_twice_error_type
+// start-up without a clean-up in between raises grammar_forms::runtime::started_twice_error_type
 // and leaves the store as it was; a clean-up of a store that is not started
 // does nothing.
 void start_up();

@@ -25,7 +25,7 @@ public:
 // clean-up; outside that time it raises std::bad_optional_access.
 [[nodiscard]] const token_type& null_selection();
 
-// Makes null_selection; runtime::started_twice_error_type, changing nothing,
+// Makes null_selection; grammar_forms::runtime::started_twice_error_type, changing nothing,
 // when it exists already.
 void start_up();
 void clean_up() noexcept;

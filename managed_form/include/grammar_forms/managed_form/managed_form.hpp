@@ -19,17 +19,6 @@
 
 #include "grammar_forms/runtime/failure.hpp"  // for its refusal of a build without RTTI or exceptions
 
-// Marks a parameter, or the object of a member function, as what the
-// result refers into, for clang's warning of a reference that outlives it.
-#if defined(__has_cpp_attribute)
-#if __has_cpp_attribute(clang::lifetimebound)
-#define GRAMMAR_FORMS_LIFETIME_BOUND [[clang::lifetimebound]]
-#endif
-#endif
-#ifndef GRAMMAR_FORMS_LIFETIME_BOUND
-#define GRAMMAR_FORMS_LIFETIME_BOUND
-#endif
-
 namespace managed_form {
 
 // What a symbol is: a terminal (the root kind), a selection or a sequence.

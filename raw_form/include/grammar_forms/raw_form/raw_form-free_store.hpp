@@ -18,7 +18,7 @@
 namespace raw_form {
 
 // An alignment that is not a power of two was asked of the free store.
-class alignment_error_type : public runtime::failure_type {
+class alignment_error_type : public grammar_forms::runtime::failure_type {
 public:
     alignment_error_type() noexcept : failure_type("alignment not a power of two") {}
 };

@@ -18,7 +18,7 @@
 namespace raw_form::lists {
 
 // A header whose chain had already been extended through another header.
-class extension_error_type : public runtime::failure_type {
+class extension_error_type : public grammar_forms::runtime::failure_type {
 public:
     extension_error_type() noexcept : failure_type("chain already extended through another header") {}
 };

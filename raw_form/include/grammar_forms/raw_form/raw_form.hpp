@@ -25,13 +25,13 @@
 namespace raw_form {
 
 // A null reference was followed.
-class access_error_type : public runtime::failure_type {
+class access_error_type : public grammar_forms::runtime::failure_type {
 public:
     access_error_type() noexcept : failure_type("access check failed") {}
 };
 
 // Contents were assigned between symbols of different kinds.
-class tag_error_type : public runtime::failure_type {
+class tag_error_type : public grammar_forms::runtime::failure_type {
 public:
     tag_error_type() noexcept : failure_type("tag check failed") {}
 };

@@ -17,7 +17,7 @@
 #endif
 #if !defined(__cpp_exceptions) && !defined(__EXCEPTIONS)
 #error \
-    "grammar_forms needs C++ exceptions: every failure is raised as one, through runtime::raise(); build without -fno-exceptions"
+    "grammar_forms needs C++ exceptions: every failure is raised as one, through grammar_forms::runtime::raise(); build without -fno-exceptions"
 #endif
 
 #include <array>
@@ -25,7 +25,7 @@
 #include <exception>
 #include <type_traits>
 
-namespace runtime {
+namespace grammar_forms::runtime {
 
 class failure_type : public std::exception {
 public:
@@ -108,4 +108,4 @@ template <class Failure>
     throw failure;
 }
 
-}  // namespace runtime
+}  // namespace grammar_forms::runtime

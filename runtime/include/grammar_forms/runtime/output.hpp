@@ -11,9 +11,9 @@
 
 #include "grammar_forms/runtime/failure.hpp"  // write_error_type
 
-namespace runtime {
+namespace grammar_forms::runtime {
 
 // Writes `label`, `text` and a line feed to standard output in one write.
 void put_line(std::string_view label, std::string_view text = {});
 
-}  // namespace runtime
+}  // namespace grammar_forms::runtime

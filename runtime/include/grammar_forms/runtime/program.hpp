@@ -25,7 +25,7 @@
 // which the first one's handler sees to. Should a clean-up that handler runs
 // wait for the later failure's thread, the process waits for ever.
 //
-// Output. runtime::put_line writes each line to standard output at once,
+// Output. grammar_forms::runtime::put_line writes each line to standard output at once,
 // past C stdio and the standard streams: text that the host left in
 // stdout's buffer (printf, or std::cout and std::wcout, which write
 // through C stdio unless the host unties them with sync_with_stdio(false))
@@ -64,7 +64,7 @@
 
 #include "grammar_forms/runtime/failure.hpp"
 
-namespace runtime {
+namespace grammar_forms::runtime {
 
 // A unit was started again without a clean-up in between; the unit stays as
 // it was.
@@ -124,4 +124,4 @@ private:
 // call while another runs raises program_running_error_type in its caller.
 int main_program(std::span<const unit_type> units, void (*run)());
 
-}  // namespace runtime
+}  // namespace grammar_forms::runtime
