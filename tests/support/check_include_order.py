@@ -8,10 +8,17 @@ matches no unit fails, as does an include the table cannot place. Each
 finding names the file and line, what it includes or declares, and the rule.
 
     python3 check_include_order.py <the project's folder>
+    python3 check_include_order.py --self-test <the project's folder>
+
+The second checks the check itself: on a copy of the two forms' folders,
+each misuse of a table seeded alone must be found, at its line, and each
+allowed use must not be.
 """
 import os
 import re
+import shutil
 import sys
+import tempfile
 
 # Each form's units from the bottom up; units of one rank (selection and
 # sequence) use neither the other.
@@ -111,7 +118,7 @@ class checker_type:
         if match:
             form, name = match.groups()
             return form, unit_of_name(form, name), include
-        if re.fullmatch(r"grammar_forms/runtime/[^/]+\.hpp", include):
+        if re.fullmatch(r"grammar_forms/runtime/.+\.hpp", include):
             return "runtime", None, None
         if include.startswith("runtime/"):
             return "runtime-private", None, None
@@ -166,7 +173,7 @@ class checker_type:
         its own form that the file's unit may not use: a forward declaration
         there, or any other, declares that unit's names."""
         stack = []
-        token = re.compile(r"\b(?:inline\s+)?namespace\s+((?:[A-Za-z_]\w*)(?:\s*::\s*(?:inline\s+)?[A-Za-z_]\w*)*)?\s*\{"
+        token = re.compile(r"\b(inline\s+)?namespace\s+((?:[A-Za-z_]\w*)(?:\s*::\s*(?:inline\s+)?[A-Za-z_]\w*)*)?\s*\{"
                            r"|[{}]")
         for match in token.finditer(code):
             if match.group(0) == "}":
@@ -176,8 +183,11 @@ class checker_type:
             if match.group(0) == "{":
                 stack.append(None)
                 continue
-            names = re.split(r"\s*::\s*", match.group(1) or "")
-            names = [re.sub(r"^inline\s+", "", n) for n in names if n]
+            # An inline namespace's names are its parent's.
+            names = re.split(r"\s*::\s*", match.group(2) or "")
+            names = [n for n in names if n and not re.match(r"inline\s", n)]
+            if match.group(1) and names:
+                names.pop()
             enclosing = []
             for frame in stack:
                 if frame is not None:
@@ -216,8 +226,9 @@ class checker_type:
                 visit(path, [path])
 
 
-def main():
-    source = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.getcwd()
+def check(source):
+    """The checker after it has read every file of the two forms, and the
+    number of files read."""
     checker = checker_type(source)
     checked = 0
     for form in RANKS:
@@ -226,10 +237,91 @@ def main():
                 if name.endswith((".hpp", ".cpp")):
                     checker.check_file(form, os.path.relpath(os.path.join(folder, name), source))
                     checked += 1
+    checker.check_cycles()
+    return checker, checked
+
+
+RAW = "raw_form/include/grammar_forms/raw_form/"
+MANAGED = "managed_form/include/grammar_forms/managed_form/"
+# Each case: the file, the line put at its top (or, for a new file, its
+# text), and the finding expected at line 1, or None for a use that is
+# allowed and must not be found.
+SEEDS = [
+    ("raw_form/raw_form-lists.cpp", '#include "grammar_forms/raw_form/raw_form-selection.hpp"',
+     "includes grammar_forms/raw_form/raw_form-selection.hpp (unit selection)"),
+    (RAW + "raw_form-lists.hpp", '#include "grammar_forms/raw_form/raw_form-sequence.hpp"',
+     "includes grammar_forms/raw_form/raw_form-sequence.hpp (unit sequence)"),
+    (RAW + "raw_form-selection.hpp", '#include "grammar_forms/raw_form/raw_form-sequence.hpp"',
+     "includes grammar_forms/raw_form/raw_form-sequence.hpp (unit sequence)"),
+    (RAW + "raw_form.hpp", '#include "raw_form/raw_form-run-grammar.hpp"',
+     "includes raw_form/raw_form-run-grammar.hpp (unit run)"),
+    (MANAGED + "managed_form-pointers.hpp", "namespace managed_form::lists { class list; }",
+     "declares names in namespace managed_form::lists (unit lists)"),
+    (MANAGED + "managed_form.hpp", "namespace managed_form { inline namespace v { namespace pointers { class x; } } }",
+     "declares names in namespace managed_form::pointers (unit pointers)"),
+    (MANAGED + "managed_form-lists.hpp", "namespace managed_form { namespace selection { class token_type; } }",
+     "declares names in namespace managed_form::selection (unit selection)"),
+    (RAW + "raw_form-lists.hpp", "namespace managed_form { class symbol_type; }",
+     "declares names in namespace managed_form, of managed_form"),
+    (RAW + "raw_form-lists.hpp", '#include "grammar_forms/managed_form/managed_form.hpp"',
+     "includes grammar_forms/managed_form/managed_form.hpp, of managed_form"),
+    (RAW + "raw_form-lists.hpp", '#include "runtime/report.hpp"', "a private header of the run-time"),
+    (RAW + "raw_form-lists.hpp", '#include "tests/support/files.hpp"', "a file of no unit"),
+    (RAW + "raw_form-lists.hpp", '#include "grammar_forms/raw_form/raw_form-none.hpp"', "which is no file of a unit"),
+    (RAW + "raw_form-free_store.hpp", '#include "grammar_forms/raw_form/raw_form.hpp"', "which includes it again"),
+    ("raw_form/raw_form-extra_things.cpp", "// a file of no unit", "matches no unit of raw_form"),
+    ("managed_form/helper.hpp", "// a file of no unit", "matches no unit of managed_form"),
+    # Allowed: a unit below, the run-time, a program's main, and what only
+    # looks like an include or a namespace.
+    (RAW + "raw_form-selection.hpp", '#include "grammar_forms/raw_form/raw_form-lists.hpp"', None),
+    ("raw_form/raw_form-run.cpp", '#include "grammar_forms/raw_form/raw_form-sequence.hpp"', None),
+    (MANAGED + "managed_form-lists.hpp", '#include "grammar_forms/managed_form/managed_form-pointers.hpp"', None),
+    (MANAGED + "managed_form-pointers.hpp", '#include "grammar_forms/runtime/program.hpp"', None),
+    (MANAGED + "managed_form-pointers.hpp", "namespace managed_form::detail { class x; }", None),
+    ("managed_form/other_program.cpp", '#include "grammar_forms/managed_form/managed_form-run.hpp"\nint main() {}', None),
+    (RAW + "raw_form.hpp", '// #include "grammar_forms/raw_form/raw_form-run.hpp"', None),
+    (RAW + "raw_form.hpp", 'inline const char* text = "namespace raw_form::run { class x; }";', None),
+]
+
+
+def self_test(source):
+    failed = 0
+    for path, line, expected in SEEDS:
+        with tempfile.TemporaryDirectory() as work:
+            for form in RANKS:
+                shutil.copytree(os.path.join(source, form), os.path.join(work, form))
+            target = os.path.join(work, path)
+            text = ""
+            if os.path.exists(target):
+                with open(target, encoding="utf-8") as file:
+                    text = file.read()
+            with open(target, "w", encoding="utf-8") as file:
+                file.write(line + "\n" + text)
+            checker, _ = check(work)
+            # A cycle is found where the search closes it, in any of its files.
+            found = [f for f in checker.findings
+                     if f.startswith(path + ":1: ") or ("includes it again" in f and path in f)]
+            if expected is None and found:
+                failed += 1
+                print(f"{path}: '{line}' is allowed, and was found: {found}")
+            elif expected is not None and not any(expected in f for f in found):
+                failed += 1
+                print(f"{path}: '{line}' was not found as '{expected}' at line 1: {found}")
+    if failed:
+        print(f"{failed} of {len(SEEDS)} seeded uses misjudged", file=sys.stderr)
+        return 1
+    print(f"each of {len(SEEDS)} seeded uses judged as it should be")
+    return 0
+
+
+def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--self-test":
+        return self_test(os.path.abspath(sys.argv[2]))
+    source = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.getcwd()
+    checker, checked = check(source)
     if checked == 0:
         print(f"no .hpp or .cpp file under {source}/raw_form or {source}/managed_form", file=sys.stderr)
         return 1
-    checker.check_cycles()
     for finding in checker.findings:
         print(finding)
     if checker.findings:
