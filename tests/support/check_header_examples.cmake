@@ -20,7 +20,70 @@
 #   cmake -DCXX=compiler "-DFLAGS=flag|flag|..." "-DINCLUDE=folder|folder|..."
 #         -DSOURCE=<the project's folder> -DWORK=<a folder for the sources>
 #         -P check_header_examples.cmake
+#
+# With -DSELF_TEST=ON (CXX and FLAGS as above), the check's own cases: in
+# WORK it makes a project of headers, each with a fault of its own or none,
+# checks them, and fails unless each fault is named and each sound header
+# passes.
 cmake_minimum_required(VERSION 3.25)
+if(SELF_TEST)
+  set(fixture "${WORK}/project")
+  file(REMOVE_RECURSE "${fixture}")
+  set(opening "// A header of the check's own cases.\n")
+  # Each case: its group, name, text, and what the check says of it ("" for
+  # a sound header).
+  set(case_names "")
+  macro(header_case group name text finding)
+    file(WRITE "${fixture}/${group}/include/grammar_forms/${group}/${name}" "${opening}${text}")
+    list(APPEND case_names "${group}/include/grammar_forms/${group}/${name}")
+    set("finding_${group}/${name}" "${finding}")
+  endmacro()
+  header_case(runtime sound.hpp
+    "//\n// Example:\n//   const int n = grammar_forms::runtime::twice(2);\n//   static_cast<void>(n);\n//\n#pragma once\n\nnamespace grammar_forms::runtime {\ninline int twice(int n) { return 2 * n; }\n}\n" "")
+  header_case(runtime none.hpp "#pragma once\n" "no example")
+  header_case(runtime late.hpp "#pragma once\n\nnamespace grammar_forms::runtime {\n// Example:\n//   const int n = 1;\n}\n"
+    "comes after a declaration")
+  header_case(runtime empty.hpp "//\n// Example:\n//\n#pragma once\n" "has no code")
+  header_case(runtime broken.hpp "//\n// Example:\n//   grammar_forms::runtime::thrice(2);\n//\n#pragma once\n"
+    "broken.hpp:4:[0-9]+: error: .*thrice")
+  header_case(runtime warned.hpp "// Example:\n//   int unused = 1;\n#pragma once\n" "warned.hpp:3:[0-9]+: .*unused")
+  # The fragment meets the run-time's headers, and the literals.
+  header_case(raw_form raw_form.hpp
+    "// Example:\n//   const auto text = \"x\"sv;\n//   static_cast<void>(grammar_forms::runtime::twice(static_cast<int>(text.size())));\n//\n#pragma once\n#include <string_view>\n" "")
+  # The header itself comes first: one that needs what another brings
+  # (<string_view>, here) fails.
+  header_case(managed_form managed_form-a.hpp "// Example:\n//   static_cast<void>(0);\n//\n#pragma once\n#include <string_view>\n" "")
+  header_case(managed_form managed_form-b.hpp
+    "// Example:\n//   static_cast<void>(managed_form::b);\n//\n#pragma once\nnamespace managed_form {\ninline constexpr std::string_view b = \"b\";\n}\n"
+    "managed_form-b.hpp:7:[0-9]+: error: .*string_view")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DCXX=${CXX} "-DFLAGS=${FLAGS}"
+                          "-DINCLUDE=${fixture}/runtime/include|${fixture}/raw_form/include|${fixture}/managed_form/include"
+                          -DSOURCE=${fixture} -DWORK=${WORK}/sources -P ${CMAKE_CURRENT_LIST_FILE}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
+  # The findings one to a line, each starting with the header it names.
+  string(REGEX REPLACE "[ \t]*\n[ \t]*" " " out "${out}")
+  string(REPLACE "CMake Error at" "\nCMake Error at" out "${out}")
+  set(wrong "")
+  foreach(name IN LISTS case_names)
+    string(REGEX REPLACE "^[a-z_]+/include/grammar_forms/([a-z_]+)/" "\\1/" key "${name}")
+    set(finding "${finding_${key}}")
+    string(REGEX MATCH "\n[^\n]*\\(message\\): ${name}: [^\n]*" named "${out}")
+    if(finding STREQUAL "" AND NOT named STREQUAL "")
+      string(APPEND wrong "${name} is sound, and the check says:${named}\n")
+    elseif(NOT finding STREQUAL "" AND NOT named MATCHES "${finding}")
+      string(APPEND wrong "${name}: the check does not say '${finding}', but:${named}\n")
+    endif()
+  endforeach()
+  if(status EQUAL 0)
+    string(APPEND wrong "the check passed the faulty headers\n")
+  endif()
+  if(NOT wrong STREQUAL "")
+    message(FATAL_ERROR "${wrong}the check's whole output:\n${out}")
+  endif()
+  list(LENGTH case_names count)
+  message("each of ${count} headers of the check's own cases judged as it should be")
+  return()
+endif()
 string(REPLACE "|" ";" flags "${FLAGS}")
 string(REPLACE "|" ";" folders "${INCLUDE}")
 set(include "")
