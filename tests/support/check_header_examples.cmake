@@ -9,9 +9,10 @@
 # The block ends at the first comment line that is not indented code, or at
 # the first line that is no comment. Each block is compiled as the body of
 # a function, with the compiler and flags of the build and warnings as
-# errors, in a translation unit of its own that includes the header itself
-# first, then every public header of its form (of the run-time for a
-# header of the run-time) and of the run-time, and has
+# errors (but for a variable left unused: an example may make a value only
+# to show how it is made), in a translation unit of its own that includes
+# the header itself first, then every public header of its form (of the
+# run-time for a header of the run-time) and of the run-time, and has
 # `using namespace std::string_view_literals;` at namespace scope. A header
 # without an example, with one after a declaration or an empty one, or an
 # example that does not compile fails, naming the header; the compiler's
@@ -39,14 +40,15 @@ if(SELF_TEST)
     set("finding_${group}/${name}" "${finding}")
   endmacro()
   header_case(runtime sound.hpp
-    "//\n// Example:\n//   const int n = grammar_forms::runtime::twice(2);\n//   static_cast<void>(n);\n//\n#pragma once\n\nnamespace grammar_forms::runtime {\ninline int twice(int n) { return 2 * n; }\n}\n" "")
+    "//\n// Example:\n//   const int n = grammar_forms::runtime::twice(2);\n//\n#pragma once\n\nnamespace grammar_forms::runtime {\ninline int twice(int n) { return 2 * n; }\n}\n" "")
   header_case(runtime none.hpp "#pragma once\n" "no example")
   header_case(runtime late.hpp "#pragma once\n\nnamespace grammar_forms::runtime {\n// Example:\n//   const int n = 1;\n}\n"
     "comes after a declaration")
   header_case(runtime empty.hpp "//\n// Example:\n//\n#pragma once\n" "has no code")
   header_case(runtime broken.hpp "//\n// Example:\n//   grammar_forms::runtime::thrice(2);\n//\n#pragma once\n"
     "broken.hpp:4:[0-9]+: error: .*thrice")
-  header_case(runtime warned.hpp "// Example:\n//   int unused = 1;\n#pragma once\n" "warned.hpp:3:[0-9]+: .*unused")
+  header_case(runtime warned.hpp "// Example:\n//   int n = 1;\n//   if (n = 2) {}\n#pragma once\n"
+    "warned.hpp:4:[0-9]+: .*parenthes")
   # The fragment meets the run-time's headers, and the literals.
   header_case(raw_form raw_form.hpp
     "// Example:\n//   const auto text = \"x\"sv;\n//   static_cast<void>(grammar_forms::runtime::twice(static_cast<int>(text.size())));\n//\n#pragma once\n#include <string_view>\n" "")
@@ -90,7 +92,8 @@ set(include "")
 foreach(folder IN LISTS folders)
   list(APPEND include -I${folder})
 endforeach()
-set(compile ${CXX} ${flags} -std=c++20 -Werror -fsyntax-only ${include})
+set(compile ${CXX} ${flags} -std=c++20 -Werror -Wno-unused-variable -Wno-unused-but-set-variable -fsyntax-only
+            ${include})
 
 # Each group's public headers, as included: grammar_forms/<group>/<name>.
 set(groups runtime raw_form managed_form)
