@@ -140,7 +140,7 @@ std::span<const std::uintptr_t> failing_chain(std::span<const platform::frame_ty
 // The C++ spelling of `type`'s name, in the handler's storage: the type's own
 // text may go with a unit.
 std::string_view name_of(const std::type_info& type) noexcept {
-    const std::string_view name = demangle(type.name(), storage.name);
+    const std::string_view name = spell_type(type.name(), storage.name);
     return name.data() == storage.name.data() ? name : kept(name, storage.name);
 }
 

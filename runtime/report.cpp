@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+
+#include <cxxabi.h>
 
 #include "platform.hpp"
 
@@ -208,6 +211,21 @@ std::string_view demangle(std::string_view mangled, std::span<char> buffer) noex
     text_builder_type out(buffer);
     demangler_type demangler(mangled, out);
     return demangler.read_whole_type() ? out.text() : mangled;
+}
+
+std::string_view spell_type(const char* mangled, std::span<char> buffer) noexcept {
+    const std::string_view read = demangle(mangled, buffer);
+    if (read.data() == buffer.data()) return read;
+    if (*mangled == '*') ++mangled;  // GCC's mark, as demangle() drops it
+    int status = 0;
+    char* const spelled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    if (spelled == nullptr) return read;
+    const std::string_view text(spelled);
+    const bool fits = text.size() <= buffer.size();
+    if (fits) std::copy(text.begin(), text.end(), buffer.data());
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc, hicpp-no-malloc): the C++ run-time's demangler mallocs its spelling
+    std::free(spelled);
+    return fits ? std::string_view(buffer.data(), text.size()) : read;
 }
 
 void write_report(std::string_view name, std::string_view message, std::span<const std::uintptr_t> addresses) noexcept {
