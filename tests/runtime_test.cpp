@@ -678,7 +678,7 @@ public:
     explicit noting_failure_type(std::barrier<>& meeting) noexcept : meeting_(&meeting) {}
     noting_failure_type(const noting_failure_type& other) noexcept : original_(&other), meeting_(other.meeting_) {
         meeting_->arrive_and_wait();
-        const auto* const raising = grammar_forms::runtime::current_raising();
+        const auto* const raising = grammar_forms::runtime::detail::current_raising();
         seen_ = raising != nullptr ? raising->failure : nullptr;
         meeting_->arrive_and_wait();
     }
@@ -702,7 +702,7 @@ TEST(raise, keeps_the_record_of_each_thread_apart) {
         } catch (const noting_failure_type& failure) {
             if (!failure.saw_its_own_record()) ++wrong;
         }
-        if (grammar_forms::runtime::current_raising() != nullptr) ++wrong;  // the record outlived the raise
+        if (grammar_forms::runtime::detail::current_raising() != nullptr) ++wrong;  // the record outlived the raise
     };
     std::thread first(raise_once);
     std::thread second(raise_once);
