@@ -30,6 +30,7 @@
 #include "runtime/platform.hpp"
 #include "runtime/report.hpp"
 #include "support/capture.hpp"
+#include "support/lambda_failure.hpp"
 #include "support/listing.hpp"
 #include "support/report.hpp"
 #include "support/sanitizers.hpp"
@@ -114,9 +115,6 @@ struct holding_error_type : std::exception {};
     struct local_error_type : std::exception {};
     throw local_error_type();
 }
-[[noreturn]] void throw_lambda() {
-    throw [] {};
-}
 [[noreturn]] void throw_holding_a_function_pointer() { throw holding_error_type<void (*)(int)>(); }
 [[noreturn]] void throw_holding_a_template() { throw holding_error_type<holding_error_type<int>>(); }
 [[noreturn]] void throw_string() { throw std::string("thrown as a string"); }
@@ -154,8 +152,8 @@ const spelling_case spelling_cases[] = {
     {throw_local, "(anonymous namespace)::throw_local()::local_error_type",
      "(anonymous namespace)::throw_local()::local_error_type",
      "(anonymous namespace)::throw_local()::local_error_type"},
-    {throw_lambda, "(anonymous namespace)::throw_lambda()::{lambda()#1}", "(anonymous namespace)::throw_lambda()::$_0",
-     "(anonymous namespace)::throw_lambda()::$_0"},
+    {test_support::throw_lambda, "test_support::throw_lambda()::{lambda()#1}", "test_support::throw_lambda()::$_0",
+     "test_support::throw_lambda()::$_0"},
     {throw_holding_a_function_pointer, "(anonymous namespace)::holding_error_type<void (*)(int)>",
      "(anonymous namespace)::holding_error_type<void (*)(int)>",
      "(anonymous namespace)::holding_error_type<void (*)(int)>"},
