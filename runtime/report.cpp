@@ -223,8 +223,8 @@ std::string_view spell_type(const char* mangled, std::span<char> buffer) noexcep
     const std::string_view text(spelled);
     const bool fits = text.size() <= buffer.size();
     if (fits) std::copy(text.begin(), text.end(), buffer.data());
-    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc, hicpp-no-malloc): the C++ run-time's demangler mallocs its spelling
-    std::free(spelled);
+    // The C++ run-time's demangler mallocs its spelling.
+    std::free(spelled);  // NOLINT(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory)
     return fits ? std::string_view(buffer.data(), text.size()) : read;
 }
 

@@ -142,8 +142,12 @@ std::string literally(std::string_view text) {
 //   libcxx: clang with libc++ and libc++abi: libcxx
 struct spelling_case {
     void (*raise)();
+    // Each build reads its own column alone.
+    // cppcheck-suppress unusedStructMember
     std::string_view gnu;
+    // cppcheck-suppress unusedStructMember
     std::string_view clang;
+    // cppcheck-suppress unusedStructMember
     std::string_view libcxx;
 };
 const spelling_case spelling_cases[] = {
