@@ -1,7 +1,8 @@
 // The report of a failure that nothing handled, written to standard error.
 //
-// Neither the report nor the demangling of the failure's name uses the heap:
-// the report is also what a user sees when memory has run out.
+// The report is also what a user sees when memory has run out: it uses no
+// heap, and nor does the spelling of a plain name (demangle()); any other
+// name is spelled by the C++ run-time's demangler, on the heap, where it can.
 #pragma once
 
 #include <cstdint>
