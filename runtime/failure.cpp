@@ -11,7 +11,7 @@ namespace grammar_forms::runtime {
 namespace {
 // Each thread raises its own failures. Constant-initialised, so that a static
 // program reaches it without a call.
-constinit thread_local const raising_type* raising = nullptr;
+constinit thread_local const detail::raising_type* raising = nullptr;
 constinit thread_local const void* last_address = nullptr;
 }  // namespace
 
@@ -26,6 +26,8 @@ write_error_type::write_error_type(int error) noexcept : error_(error) {
     }
 }
 
+namespace detail {
+
 const raising_type* current_raising() noexcept { return raising; }
 
 raising_scope_type::raising_scope_type(const std::exception* failure, const void* return_address) noexcept
@@ -39,5 +41,7 @@ raising_scope_type::~raising_scope_type() {
 }
 
 const void* last_raising_address() noexcept { return last_address; }
+
+}  // namespace detail
 
 }  // namespace grammar_forms::runtime

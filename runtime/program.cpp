@@ -112,9 +112,9 @@ std::string_view kept(std::string_view text, std::span<char> buffer) noexcept {
 // still; a call of std::terminate leaves a record of its own. Without either
 // (a failure the record cannot see, or std::terminate called where the throw
 // hooks are not linked) it starts at the frame that called the handler.
-std::size_t raising_frame(std::span<const platform::frame_type> frames, const raising_type* raising,
+std::size_t raising_frame(std::span<const platform::frame_type> frames, const detail::raising_type* raising,
                           const void* handler) noexcept {
-    const void* const return_address = raising != nullptr ? raising->return_address : last_raising_address();
+    const void* const return_address = raising != nullptr ? raising->return_address : detail::last_raising_address();
     for (std::size_t i = 0; return_address != nullptr && i < frames.size(); ++i) {
         if (frames[i].call_address + 1 == reinterpret_cast<std::uintptr_t>(return_address)) return i;
     }
@@ -140,14 +140,14 @@ std::span<const std::uintptr_t> failing_chain(std::span<const platform::frame_ty
 // The C++ spelling of `type`'s name, in the handler's storage: the type's own
 // text may go with a unit.
 std::string_view name_of(const std::type_info& type) noexcept {
-    const std::string_view name = demangle(type.name(), storage.name);
+    const std::string_view name = spell_type(type.name(), storage.name);
     return name.data() == storage.name.data() ? name : kept(name, storage.name);
 }
 
 // The name and message of the failure in flight, kept in the handler's
 // storage. Without one, terminate was called: either for a failure that
 // raise() could not make for want of memory, or on its own.
-void keep_failure(const raising_type* raising) noexcept {
+void keep_failure(const detail::raising_type* raising) noexcept {
     const char* message = nullptr;
     if (raising != nullptr && raising->failure != nullptr) {
         report.name = name_of(typeid(*raising->failure));
@@ -181,7 +181,7 @@ void keep_failure(const raising_type* raising) noexcept {
         wait_while_held(reporting_thread);
     }
 
-    const raising_type* const raising = current_raising();
+    const detail::raising_type* const raising = detail::current_raising();
     const std::size_t captured = platform::capture_call_chain(storage.frames);
     const auto frames = std::span<const platform::frame_type>(storage.frames).first(captured);
     report.chain = failing_chain(

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+
+#include <cxxabi.h>
 
 #include "platform.hpp"
 
@@ -208,6 +211,33 @@ std::string_view demangle(std::string_view mangled, std::span<char> buffer) noex
     text_builder_type out(buffer);
     demangler_type demangler(mangled, out);
     return demangler.read_whole_type() ? out.text() : mangled;
+}
+
+std::string_view spell_type(const char* mangled, std::span<char> buffer) noexcept {
+    const std::string_view read = demangle(mangled, buffer);
+    if (read.data() == buffer.data()) return read;
+    if (*mangled == '*') ++mangled;  // GCC's mark, as demangle() drops it
+    // The C++ run-time's demangler writes into a buffer from malloc, and
+    // reallocates it when the spelling is longer. Given none, libc++abi's
+    // ends the program when its first allocation fails; given one of the
+    // room the report has, it allocates no more for the spelling. Where that
+    // buffer cannot be had, memory has run out.
+    // NOLINTBEGIN(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory)
+    std::size_t room = buffer.size();
+    char* const given = static_cast<char*>(std::malloc(room));
+    if (given == nullptr) return read;
+    int status = 0;
+    char* const spelled = abi::__cxa_demangle(mangled, given, &room, &status);
+    if (spelled == nullptr) {
+        std::free(given);
+        return read;
+    }
+    const std::string_view text(spelled);
+    const bool fits = text.size() <= buffer.size();
+    if (fits) std::copy(text.begin(), text.end(), buffer.data());
+    std::free(spelled);
+    // NOLINTEND(cppcoreguidelines-no-malloc, cppcoreguidelines-owning-memory)
+    return fits ? std::string_view(buffer.data(), text.size()) : read;
 }
 
 void write_report(std::string_view name, std::string_view message, std::span<const std::uintptr_t> addresses) noexcept {

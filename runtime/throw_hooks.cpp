@@ -16,8 +16,8 @@ extern "C" {
 [[noreturn]] void __wrap___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*));
 
 [[noreturn, gnu::noinline]] void __wrap___cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
-    if (grammar_forms::runtime::current_raising() != nullptr) __real___cxa_throw(object, type, destroy);
-    const grammar_forms::runtime::raising_scope_type scope(nullptr, __builtin_return_address(0));
+    if (grammar_forms::runtime::detail::current_raising() != nullptr) __real___cxa_throw(object, type, destroy);
+    const grammar_forms::runtime::detail::raising_scope_type scope(nullptr, __builtin_return_address(0));
     __real___cxa_throw(object, type, destroy);
 }
 
@@ -25,8 +25,8 @@ extern "C" {
 [[noreturn]] void __wrap___cxa_rethrow();
 
 [[noreturn, gnu::noinline]] void __wrap___cxa_rethrow() {
-    if (grammar_forms::runtime::current_raising() != nullptr) __real___cxa_rethrow();
-    const grammar_forms::runtime::raising_scope_type scope(nullptr, __builtin_return_address(0));
+    if (grammar_forms::runtime::detail::current_raising() != nullptr) __real___cxa_rethrow();
+    const grammar_forms::runtime::detail::raising_scope_type scope(nullptr, __builtin_return_address(0));
     __real___cxa_rethrow();
 }
 
@@ -35,8 +35,8 @@ extern "C" {
 
 // std::terminate().
 [[noreturn, gnu::noinline]] void __wrap__ZSt9terminatev() noexcept {
-    if (grammar_forms::runtime::current_raising() != nullptr) __real__ZSt9terminatev();
-    const grammar_forms::runtime::raising_scope_type scope(nullptr, __builtin_return_address(0));
+    if (grammar_forms::runtime::detail::current_raising() != nullptr) __real__ZSt9terminatev();
+    const grammar_forms::runtime::detail::raising_scope_type scope(nullptr, __builtin_return_address(0));
     __real__ZSt9terminatev();
 }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <barrier>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <ios>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -28,6 +30,7 @@
 #include "runtime/platform.hpp"
 #include "runtime/report.hpp"
 #include "support/capture.hpp"
+#include "support/lambda_failure.hpp"
 #include "support/listing.hpp"
 #include "support/report.hpp"
 #include "support/sanitizers.hpp"
@@ -99,6 +102,97 @@ TEST(demangle, reads_the_names_the_compiler_makes) {
     EXPECT_EQ(demangled(typeid(grammar_forms::runtime::write_error_type).name()),
               "grammar_forms::runtime::write_error_type");
     EXPECT_EQ(demangled(typeid(std::out_of_range).name()), "std::out_of_range");
+}
+
+// Failures of every form of name, each thrown from a function of its own.
+template <int code>
+struct coded_error_type : std::exception {};
+template <class held>
+struct holding_error_type : std::exception {};
+
+[[noreturn]] void throw_coded() { throw coded_error_type<7>(); }
+[[noreturn]] void throw_local() {
+    struct local_error_type : std::exception {};
+    throw local_error_type();
+}
+[[noreturn]] void throw_holding_a_function_pointer() { throw holding_error_type<void (*)(int)>(); }
+[[noreturn]] void throw_holding_a_template() { throw holding_error_type<holding_error_type<int>>(); }
+[[noreturn]] void throw_string() { throw std::string("thrown as a string"); }
+[[noreturn]] void throw_nullptr() { throw nullptr; }
+[[noreturn]] void throw_nested() { std::throw_with_nested(std::runtime_error("thrown nested")); }
+[[noreturn]] void throw_ios_failure() { throw std::ios_base::failure("thrown by a stream"); }
+[[noreturn]] void throw_bad_alloc() { throw std::bad_alloc(); }
+
+// `text` matched as it is, in a regular expression.
+std::string literally(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// The name the report gives each failure, as the C++ run-time of the build
+// spells it (abi::__cxa_demangle): one row a failure, one column a
+// toolchain, which each preset that runs these tests is built with.
+//   gnu:    g++ with libstdc++: default, debug, sanitize, thread, windows
+//           (MinGW-w64), aarch64, s390x, i686
+//   clang:  clang with libstdc++: clang
+//   libcxx: clang with libc++ and libc++abi: libcxx
+struct spelling_case {
+    void (*raise)();
+    // Each build reads its own column alone.
+    // cppcheck-suppress unusedStructMember
+    std::string_view gnu;
+    // cppcheck-suppress unusedStructMember
+    std::string_view clang;
+    // cppcheck-suppress unusedStructMember
+    std::string_view libcxx;
+};
+const spelling_case spelling_cases[] = {
+    {throw_coded, "(anonymous namespace)::coded_error_type<7>", "(anonymous namespace)::coded_error_type<7>",
+     "(anonymous namespace)::coded_error_type<7>"},
+    {throw_local, "(anonymous namespace)::throw_local()::local_error_type",
+     "(anonymous namespace)::throw_local()::local_error_type",
+     "(anonymous namespace)::throw_local()::local_error_type"},
+    {test_support::throw_lambda, "test_support::throw_lambda()::{lambda()#1}", "test_support::throw_lambda()::$_0",
+     "test_support::throw_lambda()::$_0"},
+    {throw_holding_a_function_pointer, "(anonymous namespace)::holding_error_type<void (*)(int)>",
+     "(anonymous namespace)::holding_error_type<void (*)(int)>",
+     "(anonymous namespace)::holding_error_type<void (*)(int)>"},
+    {throw_holding_a_template,
+     "(anonymous namespace)::holding_error_type<(anonymous namespace)::holding_error_type<int> >",
+     "(anonymous namespace)::holding_error_type<(anonymous namespace)::holding_error_type<int> >",
+     "(anonymous namespace)::holding_error_type<(anonymous namespace)::holding_error_type<int>>"},
+    {throw_string, "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
+     "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
+     "std::__1::basic_string<char, std::__1::char_traits<char>, std::__1::allocator<char>>"},
+    {throw_nullptr, "decltype(nullptr)", "decltype(nullptr)", "std::nullptr_t"},
+    {throw_nested, "std::_Nested_exception<std::runtime_error>", "std::_Nested_exception<std::runtime_error>",
+     "std::__nested<std::runtime_error>"},
+    {throw_ios_failure, "std::ios_base::failure[abi:cxx11]", "std::ios_base::failure[abi:cxx11]",
+     "std::__1::ios_base::failure"},
+    {throw_bad_alloc, "std::bad_alloc", "std::bad_alloc", "std::bad_alloc"},
+};
+
+// This build's column of the table.
+std::string_view spelled_here(const spelling_case& row) {
+#if defined(_LIBCPP_VERSION)
+    return row.libcxx;
+#elif defined(__clang__)
+    return row.clang;
+#else
+    return row.gnu;
+#endif
+}
+
+TEST(failure_name, is_spelled_as_the_toolchain_spells_it) {
+    for (const auto& row : spelling_cases) {
+        SCOPED_TRACE(spelled_here(row));
+        EXPECT_EXIT(test_support::run_as_program({}, row.raise), testing::ExitedWithCode(1),
+                    report_of("", literally(spelled_here(row)), "(Message: [^\n]*\n)?"));
+    }
 }
 
 TEST(put_line, writes_label_text_and_line_feed) {
@@ -578,15 +672,18 @@ TEST(put_line, comes_out_before_what_the_host_left_in_stdouts_buffer) {
 }
 
 // A failure that notes, as raise() copies it into the exception, the failure
-// its thread has on record as being raised.
+// its thread has on record as being raised. Copied by two threads that meet
+// at `meeting`, it notes its record only once the other thread is inside its
+// raise() as well, and lets neither go on until both have noted theirs.
 class noting_failure_type : public std::exception {
 public:
-    noting_failure_type() noexcept = default;
-    noting_failure_type(const noting_failure_type& other) noexcept
-        : original_(&other),
-          seen_(grammar_forms::runtime::current_raising() != nullptr
-                    ? grammar_forms::runtime::current_raising()->failure
-                    : nullptr) {}
+    explicit noting_failure_type(std::barrier<>& meeting) noexcept : meeting_(&meeting) {}
+    noting_failure_type(const noting_failure_type& other) noexcept : original_(&other), meeting_(other.meeting_) {
+        meeting_->arrive_and_wait();
+        const auto* const raising = grammar_forms::runtime::detail::current_raising();
+        seen_ = raising != nullptr ? raising->failure : nullptr;
+        meeting_->arrive_and_wait();
+    }
     noting_failure_type& operator=(const noting_failure_type&) = delete;
     ~noting_failure_type() override = default;
 
@@ -595,22 +692,22 @@ public:
 private:
     const std::exception* original_ = nullptr;
     const std::exception* seen_ = nullptr;
+    std::barrier<>* meeting_;
 };
 
 TEST(raise, keeps_the_record_of_each_thread_apart) {
+    std::barrier<> meeting(2);
     std::atomic<int> wrong{0};
-    const auto raise_many = [&wrong] {
-        for (int i = 0; i < 2000; ++i) {
-            try {
-                grammar_forms::runtime::raise(noting_failure_type());
-            } catch (const noting_failure_type& failure) {
-                if (!failure.saw_its_own_record()) ++wrong;
-            }
-            if (grammar_forms::runtime::current_raising() != nullptr) ++wrong;  // the record outlived the raise
+    const auto raise_once = [&meeting, &wrong] {
+        try {
+            grammar_forms::runtime::raise(noting_failure_type(meeting));
+        } catch (const noting_failure_type& failure) {
+            if (!failure.saw_its_own_record()) ++wrong;
         }
+        if (grammar_forms::runtime::detail::current_raising() != nullptr) ++wrong;  // the record outlived the raise
     };
-    std::thread first(raise_many);
-    std::thread second(raise_many);
+    std::thread first(raise_once);
+    std::thread second(raise_once);
     first.join();
     second.join();
     EXPECT_EQ(wrong, 0);

@@ -2,6 +2,8 @@
 // the buffer it builds in, the rest is the mangled name. What it gives back
 // stays within the buffer or is the name as given, and whatever it spells
 // is what the C++ run-time's own demangler spells for the same name.
+// spell_type() gives back that spelling, or else the C++ run-time's where it
+// fits the buffer, or else the name as given.
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -38,8 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view spelled = grammar_forms::runtime::demangle(mangled, {buffer.get(), room});
 
     std::string_view given = mangled;
-    if (given.starts_with('*')) given.remove_prefix(1);                              // GCC's mark, which demangle drops
-    if (spelled.data() == given.data() && spelled.size() == given.size()) return 0;  // given back
+    if (given.starts_with('*')) given.remove_prefix(1);  // GCC's mark, which demangle drops
+    const bool given_back = spelled.data() == given.data() && spelled.size() == given.size();
+
+    const std::string name(mangled);
+    const std::unique_ptr<char[]> type_buffer(new char[room]);
+    const std::string_view typed = grammar_forms::runtime::spell_type(name.c_str(), {type_buffer.get(), room});
+    const std::string run_time = run_time_spelling(given);
+    const std::string_view wanted = !given_back                                    ? spelled
+                                    : !run_time.empty() && run_time.size() <= room ? std::string_view(run_time)
+                                                                                   : given;
+    fuzz::check(typed == wanted, "spell_type spells otherwise than demangle or the C++ run-time",
+                std::string(given) + " -> " + std::string(typed));
+    if (given_back) return 0;
 
     const bool inside = spelled.data() >= buffer.get() && spelled.size() <= room &&
                         spelled.data() + spelled.size() <= buffer.get() + room;
