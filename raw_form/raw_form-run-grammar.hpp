@@ -53,17 +53,17 @@ inline constexpr grammar_field_type grammar_fields[] = {
 // token_access_type: so many fields, so many references.
 static_assert(sizeof(grammar_type) == std::size(grammar_fields) * sizeof(token_access_type),
               "grammar_fields leaves out a field of grammar_type");
-static_assert(
-    [] {
-        for (std::size_t i = 0; i < std::size(grammar_fields); ++i) {
-            for (std::size_t j = 0; j < i; ++j) {
-                if (grammar_fields[i].read == grammar_fields[j].read) return false;
-                if (grammar_fields[i].name == grammar_fields[j].name) return false;
-            }
+// Whether grammar_fields names each field once.
+consteval bool each_field_once() {
+    for (std::size_t i = 0; i < std::size(grammar_fields); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (grammar_fields[i].read == grammar_fields[j].read) return false;
+            if (grammar_fields[i].name == grammar_fields[j].name) return false;
         }
-        return true;
-    }(),
-    "grammar_fields names a field of grammar_type twice");
+    }
+    return true;
+}
+static_assert(each_field_once(), "grammar_fields names a field of grammar_type twice");
 
 // One step of building the grammar: what it makes, the rule it ties (empty
 // for a step that ties none), what it does in words, and the function that

@@ -29,9 +29,9 @@ struct form_steps_type {
 
     template <class Step>
     form_steps_type(std::string_view form_name, std::span<const Step> steps) : form(form_name) {
-        for (const Step& step : steps) {
-            names.push_back(step.name);
-            rules.push_back(step.rule);
+        for (const Step& each : steps) {
+            names.push_back(each.name);
+            rules.push_back(each.rule);
         }
     }
 
@@ -101,7 +101,9 @@ TEST(build_steps, both_forms_tie_their_rules_in_the_same_order) {
 
 // The comparison itself, on steps made up here: each mistake is named.
 struct made_up_step_type {
+    // cppcheck-suppress unusedStructMember ; read by form_steps_type's constructor, a template
     std::string_view name;
+    // cppcheck-suppress unusedStructMember ; read by form_steps_type's constructor, a template
     std::string_view rule;
 };
 

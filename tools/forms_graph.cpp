@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grammar_forms/managed_form/managed_form-lists.hpp"
@@ -360,7 +361,7 @@ struct description_error_type {
     std::string message;
 };
 
-// The step's description with its placeholders filled (see build_step_type):
+// A step's description with its placeholders filled (see build_step_type):
 //   {f}            the number of what the field f reaches
 //   {named:F * T}  the number of the latest symbol or entry named "F * T"
 //   {image:f}      what the field f reaches, rendered; {image:named:F * T} too
@@ -370,78 +371,113 @@ struct description_error_type {
 //   {step:T}       the number of the step that ties rule T
 // A number written out in the description itself is refused: it would not
 // follow the grammar.
-template <class Step>
-std::string describe(std::string_view form, std::span<const Step> steps, std::size_t step,
-                     const step_facts_type& facts) {
-    const std::string where =
-        std::string(form) + "_form's step " + std::to_string(step) + " (\"" + std::string(steps[step - 1].name) + "\")";
-    const auto fail = [&](const std::string& what) { throw description_error_type{where + ": " + what}; };
-    const auto number_of_field = [&](std::string_view field) -> std::size_t {
-        for (const auto& [name, number] : facts.fields) {
+class describer_type {
+public:
+    // `rules`: the rule each step ties, in order; `where`: the step, as a
+    // failure names it.
+    describer_type(std::vector<std::string_view> rules, std::string where, const step_facts_type& facts)
+        : rules_(std::move(rules)), where_(std::move(where)), facts_(facts) {}
+
+    [[nodiscard]] std::string filled(std::string_view description) const {
+        if (description.empty()) fail("it has no description");
+        std::string text;
+        while (!description.empty()) {
+            if (description.front() == '{') {
+                const std::size_t end = description.find('}');
+                if (end == std::string_view::npos) fail("a { without its }");
+                text += fill(description.substr(1, end - 1));
+                description.remove_prefix(end + 1);
+                continue;
+            }
+            const std::size_t size = literal_size(description);
+            text += description.substr(0, size);
+            description.remove_prefix(size);
+        }
+        return text;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& what) const { throw description_error_type{where_ + ": " + what}; }
+
+    static bool is_word(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+    // The size of the literal text at the start of `text`: a word, refused
+    // when it is a number, or a character.
+    [[nodiscard]] std::size_t literal_size(std::string_view text) const {
+        if (!is_word(text.front())) return 1;
+        std::size_t size = 1;
+        while (size < text.size() && is_word(text[size])) ++size;
+        std::string word(text.substr(0, size));
+        std::ranges::transform(word, word.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+        if (is_number(word)) {
+            fail("its description writes the number \"" + std::string(text.substr(0, size)) +
+                 "\": write a placeholder for it, which follows the grammar");
+        }
+        return size;
+    }
+
+    [[nodiscard]] std::size_t number_of_field(std::string_view field) const {
+        for (const auto& [name, number] : facts_.fields) {
             if (name == field) return number;
         }
         fail("{" + std::string(field) + "} is no field of grammar_type set after this step");
-        return 0;
-    };
-    const auto number_named = [&](std::string_view name) -> std::size_t {
-        for (std::size_t n = facts.names.size(); n > 0; --n) {
-            if (facts.names[n - 1] == name) return n;
+    }
+
+    [[nodiscard]] std::size_t number_named(std::string_view name) const {
+        for (std::size_t n = facts_.names.size(); n > 0; --n) {
+            if (facts_.names[n - 1] == name) return n;
         }
         fail("{named:" + std::string(name) + "}: nothing is named \"" + std::string(name) + "\" after this step");
-        return 0;
-    };
-    const auto number_in = [&](std::string_view key) {
-        return key.starts_with("named:") ? number_named(key.substr(6)) : number_of_field(key);
-    };
-    const auto fill = [&](std::string_view key) -> std::string {
-        if (key == "made") return in_words(facts.made);
-        if (key == "entries") return in_words(facts.names.size());
-        if (key == "fields") {
-            std::string list;
-            for (std::size_t i = 0; i < facts.fields_set.size(); ++i) {
-                if (i > 0) list += i + 1 == facts.fields_set.size() ? " and " : ", ";
-                append(list, "`", facts.fields_set[i], "` (", std::to_string(number_of_field(facts.fields_set[i])),
-                       ")");
-            }
-            return list;
-        }
-        if (key.starts_with("image:")) return facts.images[number_in(key.substr(6)) - 1];
-        if (key.starts_with("step:")) {
-            const auto ties = std::ranges::find(steps, key.substr(5), &Step::rule);
-            if (ties == steps.end())
-                fail("{" + std::string(key) + "}: no step ties rule " + std::string(key.substr(5)));
-            return std::to_string(static_cast<std::size_t>(ties - steps.begin()) + 1);
-        }
-        return std::to_string(number_in(key));
-    };
-    std::string text;
-    std::string_view rest = steps[step - 1].description;
-    if (rest.empty()) fail("it has no description");
-    while (!rest.empty()) {
-        if (rest.front() == '{') {
-            const std::size_t end = rest.find('}');
-            if (end == std::string_view::npos) fail("a { without its }");
-            text += fill(rest.substr(1, end - 1));
-            rest.remove_prefix(end + 1);
-            continue;
-        }
-        const auto is_word = [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        };
-        std::size_t size = 1;
-        if (is_word(rest.front())) {
-            while (size < rest.size() && is_word(rest[size])) ++size;
-            std::string word(rest.substr(0, size));
-            std::ranges::transform(word, word.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-            if (is_number(word)) {
-                fail("its description writes the number \"" + std::string(rest.substr(0, size)) +
-                     "\": write a placeholder for it, which follows the grammar");
-            }
-        }
-        text += rest.substr(0, size);
-        rest.remove_prefix(size);
     }
-    return text;
+
+    [[nodiscard]] std::size_t number_in(std::string_view key) const {
+        constexpr std::string_view named = "named:";
+        return key.starts_with(named) ? number_named(key.substr(named.size())) : number_of_field(key);
+    }
+
+    [[nodiscard]] std::string fields_set() const {
+        std::string list;
+        for (std::size_t i = 0; i < facts_.fields_set.size(); ++i) {
+            if (i > 0) list += i + 1 == facts_.fields_set.size() ? " and " : ", ";
+            append(list, "`", facts_.fields_set[i], "` (", std::to_string(number_of_field(facts_.fields_set[i])), ")");
+        }
+        return list;
+    }
+
+    [[nodiscard]] std::string step_tying(std::string_view rule) const {
+        const auto ties = std::ranges::find(rules_, rule);
+        if (ties == rules_.end()) fail("{step:" + std::string(rule) + "}: no step ties rule " + std::string(rule));
+        return std::to_string(static_cast<std::size_t>(ties - rules_.begin()) + 1);
+    }
+
+    [[nodiscard]] std::string fill(std::string_view key) const {
+        constexpr std::string_view image = "image:";
+        constexpr std::string_view step = "step:";
+        if (key == "made") return in_words(facts_.made);
+        if (key == "entries") return in_words(facts_.names.size());
+        if (key == "fields") return fields_set();
+        if (key.starts_with(image)) return facts_.images[number_in(key.substr(image.size())) - 1];
+        if (key.starts_with(step)) return step_tying(key.substr(step.size()));
+        return std::to_string(number_in(key));
+    }
+
+    std::vector<std::string_view> rules_;
+    std::string where_;
+    const step_facts_type& facts_;
+};
+
+// The description of step number `step` of `steps`, filled from `facts`.
+template <class Step>
+std::string describe(std::string_view form, std::span<const Step> steps, std::size_t step,
+                     const step_facts_type& facts) {
+    std::vector<std::string_view> rules(steps.size());
+    std::ranges::transform(steps, rules.begin(), &Step::rule);
+    const Step& described = steps[step - 1];
+    describer_type describer(
+        std::move(rules),
+        std::string(form) + "_form's step " + std::to_string(step) + " (\"" + std::string(described.name) + "\")",
+        facts);
+    return describer.filled(described.description);
 }
 
 namespace raw_steps {
@@ -573,9 +609,9 @@ std::string describe_steps() {
     numbering_type seen;
     std::string lines;
     for (std::size_t step = 0; step < steps.size(); ++step) {
-        std::vector<token_access_type> was;
-        for (const raw_form::run::grammar_field_type& field : raw_form::run::grammar_fields)
-            was.push_back(field.read(g));
+        std::vector<token_access_type> was(std::size(raw_form::run::grammar_fields));
+        std::ranges::transform(raw_form::run::grammar_fields, was.begin(),
+                               [&](const raw_form::run::grammar_field_type& field) { return field.read(g); });
         const std::size_t before = seen.symbols.size();
         steps[step].take(g);
         (void)picture_body(g, seen);  // numbers the symbols as the pictures do
@@ -731,10 +767,9 @@ std::string describe_steps() {
     managed_form::run::grammar_type g;
     std::string lines;
     for (std::size_t step = 0; step < steps.size(); ++step) {
-        std::vector<pointer_type> was;
-        for (const managed_form::run::grammar_field_type& field : managed_form::run::grammar_fields) {
-            was.push_back(g.*field.field);
-        }
+        std::vector<pointer_type> was(std::size(managed_form::run::grammar_fields));
+        std::ranges::transform(managed_form::run::grammar_fields, was.begin(),
+                               [&](const managed_form::run::grammar_field_type& field) { return g.*field.field; });
         const std::size_t before = pointers::inspection::entries().size();
         steps[step].take(g);
         append(lines, describe("managed", steps, step + 1, facts_after(g, before, was)), "\n");
