@@ -49,12 +49,30 @@ void tie_f(grammar_type& g) { replace_element(g.f, ((g.left_paren & g.e & g.righ
 void tie_e(grammar_type& g) { replace_element(g.e, ((g.t & g.plus & g.e) + "T + E") / g.t + "E"); }
 
 constexpr build_step_type steps[] = {
-    {"the terminals", store_terminals},
-    {"the placeholders", store_placeholders},
-    {"rule L stored", store_l},
-    {"rule T tied", tie_t},
-    {"rule F tied", tie_f},
-    {"rule E tied", tie_e},
+    {"the terminals", "",
+     "The store gets {made} entries, a terminal each, and a handle to each in the fields {fields}.", store_terminals},
+    {"the placeholders", "",
+     "The entries of the fields {fields} each hold a copy of `null_selection`, the empty unnamed selection. L, "
+     "which no rule refers to, gets none.",
+     store_placeholders},
+    {"rule L stored", "L",
+     "`(e & eof) + \"L\"` stores L as entry {l}, and `l` is its handle. Its first member is the handle of "
+     "placeholder {e}, so it renders `{image:l}`.",
+     store_l},
+    {"rule T tied", "T",
+     "`F * T` ({named:F * T}) and T ({named:T}) are stored, and `replace_element` copies entry {named:T} into "
+     "placeholder {t}: every handle to entry {t}, `t` and the handle inside `F * T` among them, now reaches T. T "
+     "renders `{image:t}`, as its second member is placeholder {f}.",
+     tie_t},
+    {"rule F tied", "F",
+     "`( E )` ({named:( E )}) and F ({named:F}) are stored, and entry {named:F} is copied into placeholder {f}. "
+     "T, whose entries did not change, renders `{image:t}` now; `( E )` still renders `{image:named:( E )}`.",
+     tie_f},
+    {"rule E tied", "E",
+     "`T + E` ({named:T + E}) and E ({named:E}) are stored, and entry {named:E} is copied into placeholder {e}. "
+     "L's entry, untouched since step {step:L}, renders `{image:l}`: all {entries} entries are there, and the "
+     "listing can be written.",
+     tie_e},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and tests that look at it step by step: internal, not installed.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -20,10 +21,65 @@ struct grammar_type {
     sequence::token_access_type l;
 };
 
-// One step of building the grammar: what it makes, and the function that
-// makes it in the grammar being built, from the steps before it.
+// A field of grammar_type by its name, read as a reference to a symbol of
+// any kind.
+struct grammar_field_type {
+    std::string_view name;
+    token_access_type (*read)(const grammar_type& grammar);
+};
+
+template <auto field>
+token_access_type field_of(const grammar_type& grammar) {
+    return grammar.*field;
+}
+
+// Every field of grammar_type, in its order: the one list that the tools
+// drawing the grammar and the tests read its fields from. A field left out,
+// or named twice, fails to compile below.
+inline constexpr grammar_field_type grammar_fields[] = {
+    {"eof", field_of<&grammar_type::eof>},
+    {"int_", field_of<&grammar_type::int_>},
+    {"left_paren", field_of<&grammar_type::left_paren>},
+    {"right_paren", field_of<&grammar_type::right_paren>},
+    {"times", field_of<&grammar_type::times>},
+    {"plus", field_of<&grammar_type::plus>},
+    {"e", field_of<&grammar_type::e>},
+    {"f", field_of<&grammar_type::f>},
+    {"t", field_of<&grammar_type::t>},
+    {"l", field_of<&grammar_type::l>},
+};
+
+// Every field of grammar_type is a reference, the size of a
+// token_access_type: so many fields, so many references.
+static_assert(sizeof(grammar_type) == std::size(grammar_fields) * sizeof(token_access_type),
+              "grammar_fields leaves out a field of grammar_type");
+// Whether grammar_fields names each field once.
+consteval bool each_field_once() {
+    for (std::size_t i = 0; i < std::size(grammar_fields); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (grammar_fields[i].read == grammar_fields[j].read) return false;
+            if (grammar_fields[i].name == grammar_fields[j].name) return false;
+        }
+    }
+    return true;
+}
+static_assert(each_field_once(), "grammar_fields names a field of grammar_type twice");
+
+// One step of building the grammar: what it makes, the rule it ties (empty
+// for a step that ties none), what it does in words, and the function that
+// makes it in the grammar being built, from the steps before it. Both forms
+// tie the same rules in the same order.
+//
+// The description is the step's line on docs/how_the_cycles_are_tied.md,
+// which tools/update-figures writes with the step's picture. It states no
+// number: each count and symbol number in it is a placeholder that
+// forms_graph fills from the grammar after the step, {e} (the number of
+// the symbol the field e reaches) or {made} say; tools/forms_graph.cpp
+// lists them.
 struct build_step_type {
     std::string_view name;
+    std::string_view rule;
+    std::string_view description;
     void (*take)(grammar_type& grammar);
 };
 

@@ -44,12 +44,29 @@ void tie_f(grammar_type& g) { assign(g.f, copy(((g.left_paren & g.e & g.right_pa
 void tie_e(grammar_type& g) { assign(g.e, copy((((g.t & g.plus & g.e) + "T + E") or g.t) + "E")); }
 
 constexpr build_step_type steps[] = {
-    {"the terminals", make_terminals},
-    {"the rule symbols, empty", make_rule_symbols},
-    {"rule L tied", tie_l},
-    {"rule T tied", tie_t},
-    {"rule F tied", tie_f},
-    {"rule E tied", tie_e},
+    {"the terminals", "", "The free store gets {made} terminals, each with its name text: {fields}.", make_terminals},
+    {"the rule symbols, empty", "",
+     "The fields {fields} get empty rule symbols, a selection for a rule of alternatives and a sequence for L: "
+     "no name, no chain. From here on the rules can refer to them.",
+     make_rule_symbols},
+    {"rule L tied", "L",
+     "`(e & eof) + \"L\"` is assigned into symbol {l}, which takes the name `L` and the chain, and keeps its "
+     "number. The chain's first node refers to symbol {e}, which is still empty: listed now, L would show "
+     "`{image:l}`.",
+     tie_l},
+    {"rule T tied", "T",
+     "The new sequence `F * T` ({named:F * T}) refers to symbol {f}, still empty, and to symbol {t} itself; the "
+     "selection of it and `f` is assigned into symbol {t}, which is now T. The cycle through `F * T` is closed.",
+     tie_t},
+    {"rule F tied", "F",
+     "Symbol {f} becomes F: the sequence `( E )` ({named:( E )}), then `integer`. The chains that took symbol {f} "
+     "in step {step:T}, `F * T`'s and T's, now reach F without being touched.",
+     tie_f},
+    {"rule E tied", "E",
+     "Symbol {e} becomes E: the sequence `T + E` ({named:T + E}), then `t`. L's chain, made in step {step:L}, and "
+     "`( E )`'s, made in step {step:F}, held symbol {e} all along: they now reach E, and every rule symbol holds "
+     "its rule.",
+     tie_e},
 };
 
 }  // namespace

@@ -2,8 +2,11 @@
 """tools/figures.py's own checks, on measurements made up here: an account of
 what a run allocates that does not add up to what was measured is refused,
 and the refusal blames the program whose listing is not listing.hpp's, or
-else the account in grammar_shape.hpp; and listing.hpp's listing is read as
-C++ reads it.
+else the account in grammar_shape.hpp; listing.hpp's listing is read as
+C++ reads it; a number outside the figures of the walkthrough page is
+found, in digits or in words; a timing within a tenth of the page's value
+is kept; and a step's description is wrapped into Markdown that reads as
+one paragraph.
 
     python3 tests/figures_test.py
 """
@@ -113,6 +116,43 @@ class listing_checks_type(unittest.TestCase):
     def test_listing_hpp_holds_a_listing_it_reads(self):
         with open(os.path.join(ROOT, figures.LISTING), encoding="utf-8") as file:
             self.assertTrue(figures.expected_listing_of(file.read()).startswith("Grammar:\n"))
+
+
+class page_checks_type(unittest.TestCase):
+    def test_a_number_outside_the_figures_is_found_with_its_line(self):
+        cases = [
+            ("no number here\n", []),
+            ("Six terminals\n", [(1, "Six")]),
+            ("the store\nholds sixteen entries, 16 in all\n", [(2, "sixteen"), (2, "16")]),
+            ("twenty and a hundred\n", [(1, "twenty"), (1, "hundred")]),
+            ("<!--fig raw_steps-->\n![step 1](raw_form_step_1.svg) six\n<!--/fig-->\nnone\n", []),
+            ("<!--fig raw_steps-->\n7\n<!--/fig--> then 8\n", [(3, "8")]),
+            ("someone often written\n", []),
+        ]
+        for text, want in cases:
+            with self.subTest(text):
+                self.assertEqual(figures.stray_numbers(text), want)
+
+    def test_the_walkthrough_page_states_no_number_outside_its_figures(self):
+        with open(os.path.join(ROOT, figures.WALKTHROUGH), encoding="utf-8") as file:
+            self.assertEqual(figures.stray_numbers(file.read()), [])
+
+    def test_a_timing_is_written_again_only_when_it_moved_more_than_a_tenth(self):
+        cases = [("0.95", "0.95", True), ("0.95", "1.04", True), ("0.95", "0.86", True),
+                 ("0.95", "1.05", False), ("0.95", "0.85", False), ("0.95", "n/a", False), ("", "0.95", False)]
+        for shown, value, kept in cases:
+            with self.subTest(shown=shown, value=value):
+                self.assertEqual(figures.kept_timing(shown, value), kept)
+
+    def test_a_description_is_wrapped_without_breaking_a_code_span_or_starting_a_block(self):
+        text = "aaaa `T + E` bbbb + cccc 12. dddd"
+        self.assertEqual(figures.wrapped(text, 10), "aaaa\n`T + E`\nbbbb +\ncccc 12.\ndddd")
+        self.assertEqual(figures.wrapped("a b c", 76), "a b c")
+
+    def test_a_steps_list_shows_each_step_with_its_picture(self):
+        self.assertEqual(figures.steps_page("raw", ["first", "second"], ["Made.", "Tied."]),
+                         "\n### Step 1: first\n\n![raw_form after step 1: first](raw_form_step_1.svg)\n\nMade.\n"
+                         "\n### Step 2: second\n\n![raw_form after step 2: second](raw_form_step_2.svg)\n\nTied.\n\n")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@ grammar or the build, measured.
                              not what the build measures
     tools/figures.py write   writes every figure into its page, and names
                              each one it could not measure
+    tools/figures.py sound   fails, naming each mistake, when the build is
+                             not one to write figures from
 
 The figures are those of the default preset's build, build/default;
 tools/update-figures builds it, then writes and redraws everything. On a
@@ -20,7 +22,23 @@ listing than tests/support/listing.hpp's or fails its structure test, or
 else the account (tests/figures_test.py tries this on measurements of its
 own). The figures measured on this machine alone (timings, and the stack of
 the dynamically linked presets) are written but never checked; the stack of
-another preset is written only where that preset's tree is built.
+another preset is written only where that preset's tree is built; a timing
+is written only when it moved more than TIMING_TOLERANCE from the value on
+the page, so that a run with no change to the code leaves the pages as they
+were.
+
+Figures are measured from a sound build alone: one whose programs build
+listing.hpp's grammar, whose two forms tie the same rules in the same order,
+and whose build_grammar() makes every field of grammar_type (SOUNDNESS_TESTS
+below). Where one of those tests fails, check, write and sound stop with its
+failures, which name the form and the step, and never ask for the figures
+to be written again.
+
+The walkthrough page (WALKTHROUGH) states no number outside its figures:
+its step lists are figures, written from each step's name and description
+in the programs' step tables (forms_graph fills the description's numbers
+from the grammar after the step), and a number in digits or in words in its
+prose fails check and write.
 """
 import glob
 import json
@@ -38,6 +56,13 @@ PROGRAMS = ("raw_form-run", "managed_form-run")
 # that form's test program.
 STRUCTURE_TESTS = {"raw": ("raw_form_tests", "raw_program.build_grammar_ties_every_rule_to_the_right_symbols"),
                    "managed": ("managed_form_tests", "managed.build_grammar_ties_every_rule_to_the_right_entries")}
+# The tests a build must pass before figures are measured from it: each
+# form's structure, and the two forms' steps side by side.
+SOUNDNESS_TESTS = [STRUCTURE_TESTS["raw"], STRUCTURE_TESTS["managed"], ("build_steps_tests", "build_steps.*")]
+WALKTHROUGH = "docs/how_the_cycles_are_tied.md"
+# How far a timing may move before it is written again: a tenth of the
+# value on the page.
+TIMING_TOLERANCE = 0.10
 
 def pages():
     """The pages figures may stand on: the README, then docs/ in order."""
@@ -50,6 +75,53 @@ MARKER = re.compile(r"<!--fig ([a-z_]+)-->(.*?)<!--/fig-->", re.S)
 NUMBER_WORDS = ("zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
                 "fifteen sixteen seventeen eighteen nineteen").split()
 TENS_WORDS = "twenty thirty forty fifty sixty seventy eighty ninety".split()
+
+
+LARGE_WORDS = ("hundred", "thousand", "million")
+
+
+def is_number(word):
+    """Whether a run of letters or of digits is a number."""
+    return word.isdigit() or word.lower() in NUMBER_WORDS + TENS_WORDS + list(LARGE_WORDS)
+
+
+def stray_numbers(text):
+    """Each number in `text` outside the figure markers, as (line, word)."""
+    outside = MARKER.sub(lambda match: "\n" * match.group(0).count("\n"), text)
+    return [(number, word) for number, line in enumerate(outside.split("\n"), 1)
+            for word in re.findall(r"[A-Za-z]+|[0-9]+", line) if is_number(word)]
+
+
+def kept_timing(shown, value):
+    """Whether a timing measured as `value` leaves the page's `shown` as it is:
+    within TIMING_TOLERANCE of it."""
+    try:
+        old, new = float(shown), float(value)
+    except ValueError:
+        return False
+    return abs(new - old) <= TIMING_TOLERANCE * abs(old)
+
+
+def wrapped(text, width=76):
+    """`text` as lines of at most `width` where it can be: a code span is never
+    broken, nor a line begun where Markdown would read a list or a heading."""
+    words = re.findall(r"(?:`[^`]*`|[^ `])+", text)
+    lines = []
+    for word in words:
+        starts_a_block = re.match(r"([-+*]|[0-9]+[.)]|#+|>)$", word.split(" ")[0]) is not None
+        if lines and (len(lines[-1]) + 1 + len(word) <= width or starts_a_block):
+            lines[-1] += " " + word
+        else:
+            lines.append(word)
+    return "\n".join(lines)
+
+
+def steps_page(form, names, descriptions):
+    """The walkthrough page's list of a form's steps: each step's heading,
+    picture and description."""
+    sections = [f"### Step {k}: {name}\n\n![{form}_form after step {k}: {name}]({form}_form_step_{k}.svg)\n\n"
+                f"{wrapped(description)}\n" for k, (name, description) in enumerate(zip(names, descriptions), 1)]
+    return "\n" + "\n".join(sections) + "\n"
 
 
 class skipped_type(Exception):
@@ -144,11 +216,53 @@ class measures_type:
     def lines(self):
         return self.listing().splitlines(keepends=True)
 
+    # What forms_graph prints for `arguments`.
+    def forms_graph(self, *arguments):
+        def measure():
+            done = run([self.program("forms_graph"), *arguments])
+            if done.returncode != 0:
+                raise SystemExit(f"forms_graph {' '.join(arguments)} ended with status {done.returncode}:\n"
+                                 f"{done.stderr}")
+            return done.stdout
+
+        return self.once(("forms_graph",) + arguments, measure)
+
+    # A form's steps, as its step table names and describes them.
+    def steps(self, form):
+        names = self.forms_graph(form, "steps").splitlines()
+        descriptions = self.forms_graph(form, "descriptions").splitlines()
+        if len(names) != len(descriptions):
+            raise SystemExit(f"forms_graph {form} names {len(names)} steps and describes {len(descriptions)}")
+        return names, descriptions
+
+    # The failures of the tests a sound build passes, each with the test's
+    # name: none for a sound build.
+    def soundness_faults(self):
+        def measure():
+            faults = []
+            for tests, name in SOUNDNESS_TESTS:
+                with tempfile.TemporaryDirectory() as folder:
+                    report = os.path.join(folder, "report.json")
+                    done = run([self.program(tests), f"--gtest_filter={name}", f"--gtest_output=json:{report}"])
+                    if not os.path.exists(report):
+                        faults.append(f"{tests} --gtest_filter={name} ended with status {done.returncode}:\n"
+                                      f"{done.stdout}{done.stderr}")
+                        continue
+                    with open(report, encoding="utf-8") as file:
+                        suites = json.load(file)["testsuites"]
+                for test in (test for suite in suites for test in suite["testsuite"]):
+                    for failure in test.get("failures", []):
+                        message = failure["failure"].split("\n", 1)[-1].strip()
+                        faults.append(f"{test['classname']}.{test['name']}: {message}")
+            return faults
+
+        return self.once("soundness", measure)
+
     # The store as forms_graph draws it: each entry's kind, name, members
     # and whether it is a placeholder.
     def store(self):
         def measure():
-            dot = run([self.program("forms_graph"), "managed"], check=True).stdout
+            dot = self.forms_graph("managed")
             entries = {}
             for number, style, kind, name in re.findall(
                     r'^ +(?:\{ rank=same; )?e(\d+) \[shape=box, (style=dashed, )?label="\d+: (\w+) ([^"\\]*)', dot, re.M):
@@ -280,7 +394,7 @@ def account_fault(m, form, made, account):
 
 
 def figures(m):
-    """Every figure: name -> (how it is measured, checked or not)."""
+    """Every figure: name -> (how it is measured, checked or not, a timing or not)."""
 
     def store_count(test):
         return sum(1 for entry in m.store() if test(entry))
@@ -355,33 +469,49 @@ def figures(m):
         "free_instructions": lambda: with_commas(m.heap_instructions()[1]),
         "heap_instructions_about": lambda: with_commas(round(sum(m.heap_instructions()), -3)),
         "runtime_lines": runtime_lines,
+        "raw_steps": lambda: steps_page("raw", *m.steps("raw")),
+        "managed_steps": lambda: steps_page("managed", *m.steps("managed")),
     }
-    checked = {name: (measure, True) for name, measure in table.items()}
+    checked = {name: (measure, True, False) for name, measure in table.items()}
     # Measured on this machine alone: written, never checked.
     libcxx, debug = os.path.join(ROOT, "build", "libcxx"), os.path.join(ROOT, "build", "debug")
-    unchecked = {
+    timings = {
         "startup_raw_wall_ratio": lambda: startup(rows[1], 3, None),
         "startup_managed_wall_ratio": lambda: startup(rows[2], 3, None),
+    }
+    unchecked = {
         "stack_libcxx_raw": lambda: str(m.stack(libcxx)["raw_form"][0]),
         "stack_libcxx_raw_failing": lambda: str(m.stack(libcxx)["raw_form"][1]),
         "stack_libcxx_managed": lambda: str(m.stack(libcxx)["managed_form"][0]),
         "stack_libcxx_managed_failing": lambda: str(m.stack(libcxx)["managed_form"][1]),
         "stack_debug_raw": lambda: str(m.stack(debug)["raw_form"][0]),
     }
-    checked.update({name: (measure, False) for name, measure in unchecked.items()})
+    checked.update({name: (measure, False, False) for name, measure in unchecked.items()})
+    checked.update({name: (measure, False, True) for name, measure in timings.items()})
     return checked
 
 
 def main():
-    if len(sys.argv) != 2 or sys.argv[1] not in ("check", "write"):
+    if len(sys.argv) != 2 or sys.argv[1] not in ("check", "write", "sound"):
         raise SystemExit(__doc__)
     writing = sys.argv[1] == "write"
     m = measures_type()
+    faults = m.soundness_faults()
+    if faults:
+        print("the build is not one to write figures from: correct the programs (raw_form/raw_form-run.cpp, "
+              "managed_form/managed_form-run.cpp and their -run-grammar.hpp) where these tests say, "
+              "then write the figures:")
+        for fault in faults:
+            print("  " + fault.replace("\n", "\n    "))
+        return 1
+    if sys.argv[1] == "sound":
+        return 0
     m.startup_runs = 2000 if writing else 1
     known = figures(m)
 
-    # stale: figures whose value moved; wrong: pages the tool cannot write.
-    stale, wrong, skipped, missing = [], [], {}, set(known)
+    # stale: figures whose value moved; wrong: pages the tool cannot write;
+    # strays: numbers on the walkthrough page that are no figure.
+    stale, wrong, strays, skipped, missing = [], [], [], {}, set(known)
 
     def replace_on(page):
         def replace(match):
@@ -390,13 +520,15 @@ def main():
                 wrong.append(f"{page} has a figure '{name}' that tools/figures.py does not know")
                 return match.group(0)
             missing.discard(name)
-            measure, checked = known[name]
+            measure, checked, timing = known[name]
             if not writing and not checked:
                 return match.group(0)
             try:
                 value = measure()
             except skipped_type as reason:
                 skipped[name] = str(reason)
+                return match.group(0)
+            if timing and kept_timing(shown, value):
                 return match.group(0)
             if value != shown:
                 stale.append(f"{page}: figure '{name}' " +
@@ -412,6 +544,11 @@ def main():
         with open(path, encoding="utf-8") as file:
             text = file.read()
         written[path] = (text, MARKER.sub(replace_on(page), text))
+        if page == WALKTHROUGH:
+            for line, word in stray_numbers(text):
+                strays.append(f"{page} line {line}: '{word}' is a number outside the figure markers, which "
+                              f"{COMMAND} cannot keep true: write it as a figure, or as a placeholder in a "
+                              "step's description (build_step_type), or leave it out")
     for name in sorted(missing):
         wrong.append(f"no page shows the figure '{name}' (README.md or docs/*.md)")
     if writing:
@@ -419,7 +556,7 @@ def main():
             if new_text != text:
                 with open(path, "w", encoding="utf-8") as file:
                     file.write(new_text)
-        for line in stale + wrong:
+        for line in stale + wrong + strays:
             print(line)
         if skipped:
             # Last, so that it is what the command leaves on the screen.
@@ -428,11 +565,12 @@ def main():
                 names = ", ".join(name for name in skipped if skipped[name] == reason)
                 print(f"  {names}: {reason}")
             print(f"run {COMMAND} again once that is done")
-        return 1 if wrong else 0
-    for line in stale + wrong:
+        return 1 if wrong or strays else 0
+    for line in stale + wrong + strays:
         print(line)
     if stale or wrong:
         print(f"run {COMMAND}")
+    if stale or wrong or strays:
         return 1
     if skipped:
         print("figures not checked: " + "; ".join(sorted(set(skipped.values()))))

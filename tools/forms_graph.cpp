@@ -8,6 +8,9 @@
 //                          placeholder beside the entry copied into it
 //   forms_graph raw|managed steps
 //                          the names of the steps build_grammar() takes
+//   forms_graph raw|managed descriptions
+//                          each step's description, its placeholders
+//                          filled from the grammar after the step
 //   forms_graph raw|managed step k
 //                          the structure after the first k steps: every
 //                          field of grammar_type and what it reaches
@@ -24,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grammar_forms/managed_form/managed_form-lists.hpp"
@@ -319,6 +323,163 @@ std::string field_lines(std::string_view field, const std::string& target) {
            " -> " + target + ";\n";
 }
 
+// What a step's description is filled from: the grammar after the step,
+// each symbol (raw) or entry (managed) by its number, counted from 1.
+struct step_facts_type {
+    std::vector<std::pair<std::string_view, std::size_t>> fields;  // each field set, and what it reaches
+    std::vector<std::string_view> fields_set;                      // the fields this step set or changed
+    std::vector<std::string> names;                                // by number - 1
+    std::vector<std::string> images;                               // by number - 1, rendered after the step
+    std::size_t made = 0;                                          // numbered first after this step
+};
+
+constexpr std::string_view number_words[] = {
+    "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+    "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+constexpr std::string_view tens_words[] = {"twenty", "thirty",  "forty",  "fifty",
+                                           "sixty",  "seventy", "eighty", "ninety"};
+
+// A count as the page writes it: in words below a hundred, as
+// tools/figures.py writes its counts.
+std::string in_words(std::size_t n) {
+    if (n < std::size(number_words)) return std::string(number_words[n]);
+    if (n >= 100) return std::to_string(n);
+    std::string words(tens_words[n / 10 - 2]);
+    if (n % 10 != 0) append(words, "-", number_words[n % 10]);
+    return words;
+}
+
+// Whether `word`, a run of letters or digits, is a number.
+bool is_number(std::string_view word) {
+    if (std::ranges::all_of(word, [](char c) { return c >= '0' && c <= '9'; })) return true;
+    return std::ranges::find(number_words, word) != std::end(number_words) ||
+           std::ranges::find(tens_words, word) != std::end(tens_words) || word == "hundred" || word == "thousand";
+}
+
+// A failure to describe a step, with what the step's description should say.
+struct description_error_type {
+    std::string message;
+};
+
+// A step's description with its placeholders filled (see build_step_type):
+//   {f}            the number of what the field f reaches
+//   {named:F * T}  the number of the latest symbol or entry named "F * T"
+//   {image:f}      what the field f reaches, rendered; {image:named:F * T} too
+//   {made}         how many symbols or entries the step made, in words
+//   {entries}      how many there are after it, in words
+//   {fields}       the fields the step set, each with its number in brackets
+//   {step:T}       the number of the step that ties rule T
+// A number written out in the description itself is refused: it would not
+// follow the grammar.
+class describer_type {
+public:
+    // `rules`: the rule each step ties, in order; `where`: the step, as a
+    // failure names it.
+    describer_type(std::vector<std::string_view> rules, std::string where, const step_facts_type& facts)
+        : rules_(std::move(rules)), where_(std::move(where)), facts_(facts) {}
+
+    [[nodiscard]] std::string filled(std::string_view description) const {
+        if (description.empty()) fail("it has no description");
+        std::string text;
+        while (!description.empty()) {
+            if (description.front() == '{') {
+                const std::size_t end = description.find('}');
+                if (end == std::string_view::npos) fail("a { without its }");
+                text += fill(description.substr(1, end - 1));
+                description.remove_prefix(end + 1);
+                continue;
+            }
+            const std::size_t size = literal_size(description);
+            text += description.substr(0, size);
+            description.remove_prefix(size);
+        }
+        return text;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& what) const { throw description_error_type{where_ + ": " + what}; }
+
+    static bool is_word(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+    // The size of the literal text at the start of `text`: a word, refused
+    // when it is a number, or a character.
+    [[nodiscard]] std::size_t literal_size(std::string_view text) const {
+        if (!is_word(text.front())) return 1;
+        std::size_t size = 1;
+        while (size < text.size() && is_word(text[size])) ++size;
+        std::string word(text.substr(0, size));
+        std::ranges::transform(word, word.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+        if (is_number(word)) {
+            fail("its description writes the number \"" + std::string(text.substr(0, size)) +
+                 "\": write a placeholder for it, which follows the grammar");
+        }
+        return size;
+    }
+
+    [[nodiscard]] std::size_t number_of_field(std::string_view field) const {
+        for (const auto& [name, number] : facts_.fields) {
+            if (name == field) return number;
+        }
+        fail("{" + std::string(field) + "} is no field of grammar_type set after this step");
+    }
+
+    [[nodiscard]] std::size_t number_named(std::string_view name) const {
+        for (std::size_t n = facts_.names.size(); n > 0; --n) {
+            if (facts_.names[n - 1] == name) return n;
+        }
+        fail("{named:" + std::string(name) + "}: nothing is named \"" + std::string(name) + "\" after this step");
+    }
+
+    [[nodiscard]] std::size_t number_in(std::string_view key) const {
+        constexpr std::string_view named = "named:";
+        return key.starts_with(named) ? number_named(key.substr(named.size())) : number_of_field(key);
+    }
+
+    [[nodiscard]] std::string fields_set() const {
+        std::string list;
+        for (std::size_t i = 0; i < facts_.fields_set.size(); ++i) {
+            if (i > 0) list += i + 1 == facts_.fields_set.size() ? " and " : ", ";
+            append(list, "`", facts_.fields_set[i], "` (", std::to_string(number_of_field(facts_.fields_set[i])), ")");
+        }
+        return list;
+    }
+
+    [[nodiscard]] std::string step_tying(std::string_view rule) const {
+        const auto ties = std::ranges::find(rules_, rule);
+        if (ties == rules_.end()) fail("{step:" + std::string(rule) + "}: no step ties rule " + std::string(rule));
+        return std::to_string(static_cast<std::size_t>(ties - rules_.begin()) + 1);
+    }
+
+    [[nodiscard]] std::string fill(std::string_view key) const {
+        constexpr std::string_view image = "image:";
+        constexpr std::string_view step = "step:";
+        if (key == "made") return in_words(facts_.made);
+        if (key == "entries") return in_words(facts_.names.size());
+        if (key == "fields") return fields_set();
+        if (key.starts_with(image)) return facts_.images[number_in(key.substr(image.size())) - 1];
+        if (key.starts_with(step)) return step_tying(key.substr(step.size()));
+        return std::to_string(number_in(key));
+    }
+
+    std::vector<std::string_view> rules_;
+    std::string where_;
+    const step_facts_type& facts_;
+};
+
+// The description of step number `step` of `steps`, filled from `facts`.
+template <class Step>
+std::string describe(std::string_view form, std::span<const Step> steps, std::size_t step,
+                     const step_facts_type& facts) {
+    std::vector<std::string_view> rules(steps.size());
+    std::ranges::transform(steps, rules.begin(), &Step::rule);
+    const Step& described = steps[step - 1];
+    describer_type describer(
+        std::move(rules),
+        std::string(form) + "_form's step " + std::to_string(step) + " (\"" + std::string(described.name) + "\")",
+        facts);
+    return describer.filled(described.description);
+}
+
 namespace raw_steps {
 
 using raw_form::token_access_type;
@@ -336,24 +497,6 @@ constexpr legend_line_type legend_lines[] = {
     {true, R"(color=blue, label="item")", "the member symbol\na chain node refers to"},
     {true, R"(style=dotted, label="name")", "a symbol's reference\nto its name text"},
 };
-
-struct field_type {
-    std::string_view name;
-    token_access_type symbol;
-};
-
-std::vector<field_type> fields_of(const raw_form::run::grammar_type& g) {
-    return {{"eof", g.eof},
-            {"int_", g.int_},
-            {"left_paren", g.left_paren},
-            {"right_paren", g.right_paren},
-            {"times", g.times},
-            {"plus", g.plus},
-            {"e", g.e},
-            {"f", g.f},
-            {"t", g.t},
-            {"l", g.l}};
-}
 
 // What the pictures of one build share: each symbol, name text and chain
 // node by the number it was first drawn with, and each symbol as the
@@ -374,8 +517,9 @@ std::string picture_body(const raw_form::run::grammar_type& g, numbering_type& s
         if (std::ranges::find(reached, s) == reached.end()) reached.push_back(s);
         return "s" + std::to_string(s);
     };
-    for (const field_type& field : fields_of(g)) {
-        if (!field.symbol.is_null()) body += field_lines(field.name, reach(field.symbol));
+    for (const raw_form::run::grammar_field_type& field : raw_form::run::grammar_fields) {
+        const token_access_type symbol = field.read(g);
+        if (!symbol.is_null()) body += field_lines(field.name, reach(symbol));
     }
     std::vector<std::size_t> texts_drawn;
     std::vector<std::size_t> nodes_drawn;
@@ -438,6 +582,44 @@ std::string draw_step(std::size_t wanted) {
     return step_graph("raw_form", "raw_form", wanted, steps.size(), steps[wanted - 1].name, legend_lines, body);
 }
 
+// The facts a description is filled from, after a step: `before` is how
+// many symbols were numbered before it, `was` the fields' references then.
+step_facts_type facts_after(const raw_form::run::grammar_type& g, numbering_type& seen, std::size_t before,
+                            const std::vector<token_access_type>& was) {
+    step_facts_type facts;
+    for (std::size_t i = 0; i < std::size(raw_form::run::grammar_fields); ++i) {
+        const raw_form::run::grammar_field_type& field = raw_form::run::grammar_fields[i];
+        const token_access_type symbol = field.read(g);
+        if (symbol.is_null()) continue;
+        facts.fields.emplace_back(field.name, number_of(seen.symbols, symbol) + 1);
+        if (symbol != was[i]) facts.fields_set.push_back(field.name);
+    }
+    for (const token_access_type& symbol : seen.symbols) {
+        facts.names.push_back(symbol->name());
+        facts.images.push_back(symbol->image());
+    }
+    facts.made = seen.symbols.size() - before;
+    return facts;
+}
+
+// Each step's description, filled from the grammar after it, one a line.
+std::string describe_steps() {
+    const std::span<const raw_form::run::build_step_type> steps = raw_form::run::build_steps();
+    raw_form::run::grammar_type g;
+    numbering_type seen;
+    std::string lines;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        std::vector<token_access_type> was(std::size(raw_form::run::grammar_fields));
+        std::ranges::transform(raw_form::run::grammar_fields, was.begin(),
+                               [&](const raw_form::run::grammar_field_type& field) { return field.read(g); });
+        const std::size_t before = seen.symbols.size();
+        steps[step].take(g);
+        (void)picture_body(g, seen);  // numbers the symbols as the pictures do
+        append(lines, describe("raw", steps, step + 1, facts_after(g, seen, before, was)), "\n");
+    }
+    return lines;
+}
+
 }  // namespace raw_steps
 
 namespace managed_steps {
@@ -457,24 +639,6 @@ constexpr legend_line_type legend_lines[] = {
     {true, R"(color=blue, fontcolor=blue, taillabel="m")", "a handle inside a composite,\nto its m-th member's entry"},
     {true, R"(style=dashed, label="copied into")", "the finished rule's entry\nwas copied into the placeholder"},
 };
-
-struct field_type {
-    std::string_view name;
-    pointer_type handle;
-};
-
-std::vector<field_type> fields_of(const managed_form::run::grammar_type& g) {
-    return {{"eof", g.eof},
-            {"int_", g.int_},
-            {"left_paren", g.left_paren},
-            {"right_paren", g.right_paren},
-            {"times", g.times},
-            {"plus", g.plus},
-            {"e", g.e},
-            {"f", g.f},
-            {"t", g.t},
-            {"l", g.l}};
-}
 
 bool holds_the_same(const entry_view_type& a, const entry_view_type& b) {
     return a.kind == b.kind && a.name == b.name && a.members == b.members;
@@ -529,8 +693,9 @@ std::string picture_body(const managed_form::run::grammar_type& g, history_type&
     const auto node = [](std::size_t i) { return std::string(1, 'e').append(std::to_string(i + 1)); };
 
     std::string body;
-    for (const field_type& field : fields_of(g)) {
-        if (field.handle != pointer_type{}) body += field_lines(field.name, node(number_of(entries, field.handle)));
+    for (const managed_form::run::grammar_field_type& field : managed_form::run::grammar_fields) {
+        const pointer_type handle = g.*field.field;
+        if (handle != pointer_type{}) body += field_lines(field.name, node(number_of(entries, handle)));
     }
     std::string store = "  subgraph cluster_store {\n    label=" +
                         quoted(std::to_string(views.size()) + " entries, numbered in the order they were appended") +
@@ -573,6 +738,45 @@ std::string draw_step(std::size_t wanted) {
     return step_graph("managed_form", "managed_form", wanted, steps.size(), steps[wanted - 1].name, legend_lines, body);
 }
 
+// The facts a description is filled from, after a step: `before` is how
+// many entries the store held before it, `was` the fields' handles then.
+step_facts_type facts_after(const managed_form::run::grammar_type& g, std::size_t before,
+                            const std::vector<pointer_type>& was) {
+    std::vector<pointer_type> entries = pointers::inspection::entries();
+    step_facts_type facts;
+    for (std::size_t i = 0; i < std::size(managed_form::run::grammar_fields); ++i) {
+        const managed_form::run::grammar_field_type& field = managed_form::run::grammar_fields[i];
+        const pointer_type handle = g.*field.field;
+        if (handle == pointer_type{}) continue;
+        facts.fields.emplace_back(field.name, number_of(entries, handle) + 1);
+        if (handle != was[i]) facts.fields_set.push_back(field.name);
+    }
+    for (const pointer_type entry : entries) {
+        const entry_view_type view = managed::view_of(entry);
+        facts.names.push_back(view.name);
+        facts.images.push_back(view.image);
+    }
+    facts.made = entries.size() - before;
+    return facts;
+}
+
+// Each step's description, filled from the store after it, one a line.
+std::string describe_steps() {
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
+    const std::span<const managed_form::run::build_step_type> steps = managed_form::run::build_steps();
+    managed_form::run::grammar_type g;
+    std::string lines;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        std::vector<pointer_type> was(std::size(managed_form::run::grammar_fields));
+        std::ranges::transform(managed_form::run::grammar_fields, was.begin(),
+                               [&](const managed_form::run::grammar_field_type& field) { return g.*field.field; });
+        const std::size_t before = pointers::inspection::entries().size();
+        steps[step].take(g);
+        append(lines, describe("managed", steps, step + 1, facts_after(g, before, was)), "\n");
+    }
+    return lines;
+}
+
 }  // namespace managed_steps
 
 template <class Step>
@@ -583,7 +787,9 @@ std::vector<std::string_view> names_of(std::span<const Step> steps) {
 }
 
 // forms_graph raw|managed steps: the names of build_grammar()'s steps, one a
-// line; forms_graph raw|managed step k: the picture after its k-th step.
+// line; forms_graph raw|managed descriptions: their descriptions, filled
+// from the grammar after each, one a line; forms_graph raw|managed step k:
+// the picture after its k-th step.
 int draw_steps(std::string_view form, std::string_view what, std::string_view number) {
     std::vector<std::string_view> names;
     if (form == "raw") names = names_of(raw_form::run::build_steps());
@@ -593,10 +799,17 @@ int draw_steps(std::string_view form, std::string_view what, std::string_view nu
     const bool numbered = std::from_chars(number.data(), end, step).ptr == end && step >= 1 && step <= names.size();
     if (what == "steps" && number.empty() && !names.empty()) {
         for (const std::string_view name : names) std::fputs((std::string(name) + "\n").c_str(), stdout);
+    } else if (what == "descriptions" && number.empty() && !names.empty()) {
+        try {
+            std::fputs((form == "raw" ? raw_steps::describe_steps() : managed_steps::describe_steps()).c_str(), stdout);
+        } catch (const description_error_type& error) {
+            std::fputs(("forms_graph: " + error.message + "\n").c_str(), stderr);
+            return 1;
+        }
     } else if (what == "step" && numbered) {
         std::fputs((form == "raw" ? raw_steps::draw_step(step) : managed_steps::draw_step(step)).c_str(), stdout);
     } else {
-        std::fputs("usage: forms_graph raw|managed [steps | step k]\n", stderr);
+        std::fputs("usage: forms_graph raw|managed [steps | descriptions | step k]\n", stderr);
         return 2;
     }
     return 0;

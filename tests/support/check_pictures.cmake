@@ -51,7 +51,7 @@ foreach(picture IN LISTS pictures)
   endif()
   file(READ ${DOCS}/${picture}.dot committed)
   if(NOT drawn STREQUAL committed)
-    message(FATAL_ERROR "docs/${picture}.dot is not what forms_graph draws now: if the program builds the structure it should, run tools/update-figures")
+    message(FATAL_ERROR "docs/${picture}.dot is not what forms_graph draws now: if the program builds the structure it should (build_steps_tests and the structure tests of raw_form_tests and managed_form_tests pass), run tools/update-figures")
   endif()
 endforeach()
 
