@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,27 @@ TEST(managed_symbol, a_copy_is_independent_of_its_source) {
     const token_type copy = *source;
     source.reset();
     EXPECT_EQ(copy.image(), "integer");
+}
+
+// A symbol moved into itself, through a reference that hides it from the
+// compiler, stays as it was: its name and, for a composite, its members.
+TEST_F(managed, a_symbol_moved_into_itself_stays_as_it_was) {
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+    const pointer_type stored = (a & b) + "S";
+    token_type terminal = +"a terminal whose name is too long to be kept in place"sv;
+    sequence::token_type chain = stored & a;  // named S, as the stored sequence
+    selection::token_type choice = dynamic_cast<const selection::token_type&>(*element((a / b) + "C"));
+    token_type& terminal_alias = terminal;
+    sequence::token_type& chain_alias = chain;
+    selection::token_type& choice_alias = choice;
+    terminal = std::move(terminal_alias);
+    chain = std::move(chain_alias);
+    choice = std::move(choice_alias);
+    EXPECT_EQ(terminal.name(), "a terminal whose name is too long to be kept in place");
+    EXPECT_EQ(chain.name(), "S");
+    EXPECT_EQ(chain.list(), (lists::list{a, b, a}));
+    EXPECT_EQ(choice.name(), "C");
+    EXPECT_EQ(choice.list(), (lists::list{a, b}));
 }
 
 TEST_F(managed, clone_keeps_the_dynamic_kind_and_its_fields) {
@@ -204,6 +226,11 @@ const list_change_case stale_changes[] = {
      }},
     {"the composite assigned a value moved in",
      [](sequence::token_type& holder, pointer_type member) { holder = member & member & member; }},
+    {"the composite move-assigned from",
+     [](sequence::token_type& holder, pointer_type member) {
+         sequence::token_type target = member & member;
+         target = std::move(holder);
+     }},
 };
 
 TEST_F(managed, a_position_whose_list_changed_is_refused) {
@@ -237,6 +264,10 @@ TEST_F(managed, a_position_into_a_cleared_or_reassigned_list_is_refused) {
             l = other;
         },
         [](lists::list& l) { const lists::list moved = std::move(l); },
+        [&](lists::list& l) {
+            lists::list target{b};
+            target = std::move(l);  // its nodes go to `target`: a position of `l` must not follow them
+        },
     };
     for (std::size_t i = 0; i < std::size(changes); ++i) {
         SCOPED_TRACE(i);
@@ -439,6 +470,36 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
         EXPECT_EQ(terminal.name(), "a terminal whose name is too long to be kept in place");
     }
     // Each frees its storage as the test ends.
+}
+
+// Before the units' start-up (and after their clean-up) there is no store:
+// each use that needs it raises a failure of the form's own, before it
+// changes anything, so a value moved in keeps its members; a start-up after
+// it finds the store empty. An empty handle is refused as ever.
+TEST(managed_values, a_use_of_the_store_before_its_start_up_is_refused) {
+    sequence::token_type moved_in;
+    moved_in.append(pointer_type());
+    moved_in.append(pointer_type());
+    const sequence::token_type value = moved_in;
+    const struct {
+        std::string_view what;
+        std::function<void()> use;
+    } cases[] = {
+        {"new_pointer", [] { (void)new_pointer(+"x"sv); }},
+        {"new_pointer of a value moved in", [] { (void)new_pointer(token_type(+"x"sv)); }},
+        {"infix + of a selection", [] { (void)((pointer_type() / pointer_type()) + "N"); }},
+        {"infix + of a sequence value", [&] { (void)(value + "N"); }},
+        {"infix + of a sequence moved in", [&] { (void)(std::move(moved_in) + "N"); }},
+        {"null_selection", [] { (void)selection::null_selection(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_failure<grammar_forms::runtime::failure_type>(c.use, "store not started");
+    }
+    EXPECT_EQ(moved_in.list(), (lists::list{pointer_type(), pointer_type()}));
+    expect_failure<pointers::no_element_error_type>([] { (void)element({}); }, "Position cursor has no element");
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
+    EXPECT_EQ(pointers::inspection::entries().size(), 0U);
 }
 
 // Each entry's name and rendering, in store order.
