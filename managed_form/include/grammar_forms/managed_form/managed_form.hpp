@@ -69,7 +69,12 @@ public:
     token_type(const token_type&) = default;
     token_type(token_type&&) noexcept = default;
     token_type& operator=(const token_type&) = default;
-    token_type& operator=(token_type&&) noexcept = default;
+    // A symbol moved into itself stays as it was: a composite's defaulted
+    // move passes its root part here, and its list keeps itself too.
+    token_type& operator=(token_type&& other) noexcept {
+        if (this != &other) name_ = std::move(other.name_);
+        return *this;
+    }
 
     // Copying or moving a derived kind's value into the root kind would
     // slice it to its name alone, so it does not compile: clone() copies
