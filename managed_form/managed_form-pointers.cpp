@@ -15,8 +15,8 @@ namespace managed_form::pointers {
 
 namespace {
 
-// Exists from the unit's start-up to its clean-up; value() refuses any use
-// outside that time.
+// Exists from the unit's start-up to its clean-up; all_pointers() refuses
+// any use outside that time.
 constinit std::optional<dlls> store;
 
 // The generation of the store that runs now, or, between a clean-up and the
@@ -45,7 +45,10 @@ kind_type kind_of(const token_type& symbol) noexcept {
 
 }  // namespace
 
-dlls& store_access_type::all_pointers() { return store.value(); }
+dlls& store_access_type::all_pointers() {
+    if (!store) grammar_forms::runtime::raise(not_started_error_type());
+    return *store;
+}
 
 pointer_type store_access_type::handle(dlls::value_type& entry) noexcept { return {&entry, generation}; }
 

@@ -397,7 +397,7 @@ TEST_F(managed, an_empty_member_handle_fails_when_rendered) {
 TEST_F(managed, null_selection_exists_only_while_its_unit_runs) {
     EXPECT_NO_THROW((void)selection::null_selection());
     selection::clean_up();
-    EXPECT_THROW((void)selection::null_selection(), std::bad_optional_access);
+    expect_failure<pointers::not_started_error_type>([] { (void)selection::null_selection(); }, "store not started");
     selection::start_up();
 }
 
@@ -494,7 +494,7 @@ TEST(managed_values, a_use_of_the_store_before_its_start_up_is_refused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        expect_failure<grammar_forms::runtime::failure_type>(c.use, "store not started");
+        expect_failure<pointers::not_started_error_type>(c.use, "store not started");
     }
     EXPECT_EQ(moved_in.list(), (lists::list{pointer_type(), pointer_type()}));
     expect_failure<pointers::no_element_error_type>([] { (void)element({}); }, "Position cursor has no element");
@@ -608,8 +608,10 @@ TEST(managed_store, clean_up_destroys_every_symbol_once_from_first_to_last) {
     destroyed.clear();
     pointers::clean_up();
     EXPECT_EQ(destroyed, (std::vector{1, 2, 3, 4}));
-    EXPECT_THROW((void)pointers::inspection::entries(), std::bad_optional_access);  // the store is gone
-    EXPECT_THROW((void)new_pointer(+"x"sv), std::bad_optional_access);
+    // The store is gone.
+    expect_failure<pointers::not_started_error_type>([] { (void)pointers::inspection::entries(); },
+                                                     "store not started");
+    expect_failure<pointers::not_started_error_type>([] { (void)new_pointer(+"x"sv); }, "store not started");
     pointers::clean_up();  // a second time: nothing left to destroy
     EXPECT_EQ(destroyed.size(), 4U);
 }

@@ -182,7 +182,8 @@ public:
 
     // Stores a copy of `left` named `name` and returns its handle; left's own
     // name is not used, and left does not change. The members are copied
-    // once, into the list that the stored copy keeps.
+    // once, into the list that the stored copy keeps. Outside the store's
+    // start-up and clean-up, pointers::not_started_error_type.
     [[nodiscard]] friend pointers::pointer_type operator+(const Kind& left, std::string_view name) {
         return pointers::new_pointer(Kind(std::string(name), left.list_));
     }

@@ -44,6 +44,14 @@ public:
     no_element_error_type() noexcept : failure_type("Position cursor has no element") {}
 };
 
+// The store was needed before the unit's start-up or after its clean-up:
+// there is no store then. A handle made at namespace scope is made before
+// any start-up, and so raises it before main.
+class not_started_error_type : public grammar_forms::runtime::failure_type {
+public:
+    not_started_error_type() noexcept : failure_type("store not started") {}
+};
+
 // A handle was read after the store that made it was released: its entry is
 // gone, also when a new store has started since.
 class released_store_error_type : public grammar_forms::runtime::failure_type {
@@ -76,11 +84,13 @@ private:
 };
 
 // Stores a copy of `element`, of its dynamic kind, in a new last entry.
+// Outside the unit's start-up and clean-up, not_started_error_type.
 [[nodiscard]] pointer_type new_pointer(const token_type& element);
 
 // Stores `element` itself, of its dynamic kind, in a new last entry: its
 // fields are moved in once the entry and the symbol's storage are had, so a
-// failure leaves `element` as it was.
+// failure (not_started_error_type outside the unit's start-up and clean-up
+// among them) leaves `element` as it was.
 [[nodiscard]] pointer_type new_pointer(token_type&& element);
 
 // A copy of the symbol stored behind `pointer` now, owned by the caller.
@@ -105,7 +115,11 @@ void replace_element(pointer_type pointer, pointer_type new_value);
 
 // The unit's start-up and clean-up: the store is made empty, and released
 // by destroying its symbols from the first entry to the last; the clean-up
-// starts a new generation, so no handle made before it is read again. A second
+// starts a new generation, so no handle made before it is read again. There
+// is no store before the start-up or after the clean-up: what needs one
+// (new_pointer, infix +, null_selection()) raises not_started_error_type,
+// changing nothing; reading a handle raises what it raises while a store
+// runs (no_element_error_type, released_store_error_type). A second
 // start-up without a clean-up in between raises grammar_forms::runtime::started_twice_error_type
 // and leaves the store as it was; a clean-up of a store that is not started
 // does nothing.

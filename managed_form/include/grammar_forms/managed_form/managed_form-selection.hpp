@@ -22,7 +22,8 @@ public:
 [[nodiscard]] token_type operator/(pointers::pointer_type left, pointers::pointer_type right);
 
 // The empty, unnamed selection. It exists from the unit's start-up to its
-// clean-up; outside that time it raises std::bad_optional_access.
+// clean-up, which the units run within the store's; outside that time it
+// raises pointers::not_started_error_type, as the store does.
 [[nodiscard]] const token_type& null_selection();
 
 // Makes null_selection; grammar_forms::runtime::started_twice_error_type, changing nothing,
