@@ -2,6 +2,7 @@
 // handles, lists of handles, composites, and the whole program in-process.
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include "grammar_forms/managed_form/managed_form-lists.hpp"
 #include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-readers.hpp"
 #include "grammar_forms/managed_form/managed_form-run.hpp"
 #include "grammar_forms/managed_form/managed_form-selection.hpp"
 #include "grammar_forms/managed_form/managed_form-sequence.hpp"
@@ -43,6 +45,7 @@ using managed_form::selection::operator/;
 using managed_form::sequence::operator&;
 namespace lists = managed_form::lists;
 namespace pointers = managed_form::pointers;
+namespace readers = managed_form::readers;
 namespace selection = managed_form::selection;
 namespace sequence = managed_form::sequence;
 
@@ -298,7 +301,7 @@ TEST_F(managed, appending_or_assigning_a_list_itself_keeps_every_position) {
     EXPECT_EQ(lists::element(lists::next(at_first)), b);
 }
 
-// What kind() and members() read through a handle, for each kind there is.
+// What the readers read through a handle, for each kind there is.
 TEST_F(managed, kind_and_members_are_read_through_a_handle) {
     using managed_form::kind_type;
     const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
@@ -317,19 +320,25 @@ TEST_F(managed, kind_and_members_are_read_through_a_handle) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(image_at(c.handle));
-        EXPECT_EQ(pointers::kind(c.handle), c.kind);
-        EXPECT_EQ(pointers::members(c.handle), c.members);
+        EXPECT_EQ(readers::kind(c.handle), c.kind);
+        EXPECT_EQ(readers::members(c.handle), c.members);
+        EXPECT_EQ(readers::member_list(c.handle), c.members);
     }
-    // The members are a value of the caller's: replacing the entry, which
-    // frees the symbol they were read from, leaves them as they were.
-    const lists::list members = pointers::members(chain);
+    // member_list() reads the stored list itself; members() is a value of
+    // the caller's: replacing the entry, which frees the symbol they were
+    // read from, leaves it as it was.
+    const auto& stored = dynamic_cast<const sequence::token_type&>(pointers::constant_reference(chain));
+    EXPECT_EQ(&readers::member_list(chain), &stored.list());
+    const lists::list members = readers::members(chain);
     replace_element(chain, a);
     EXPECT_EQ(walked(members), (std::vector{a, b, choice}));
-    EXPECT_EQ(pointers::kind(chain), kind_type::terminal);
-    EXPECT_EQ(pointers::members(chain), lists::list());
-    expect_failure<pointers::no_element_error_type>([] { (void)pointers::kind({}); }, "Position cursor has no element");
-    expect_failure<pointers::no_element_error_type>([] { (void)pointers::members({}); },
-                                                    "Position cursor has no element");
+    EXPECT_EQ(readers::kind(chain), kind_type::terminal);
+    EXPECT_EQ(readers::members(chain), lists::list());
+    for (const auto& read : std::initializer_list<std::function<void()>>{[] { (void)readers::kind({}); },
+                                                                         [] { (void)readers::members({}); },
+                                                                         [] { (void)readers::member_list({}); }}) {
+        expect_failure<pointers::no_element_error_type>(read, "Position cursor has no element");
+    }
 }
 
 TEST_F(managed, composites_render_member_names_as_stored_now) {

@@ -32,10 +32,6 @@
 #include "grammar_forms/managed_form/managed_form.hpp"
 #include "grammar_forms/runtime/failure.hpp"
 
-namespace managed_form::lists {
-class list;
-}  // namespace managed_form::lists
-
 namespace managed_form::pointers {
 
 // An empty handle (or list position) was given where an entry is needed.
@@ -99,14 +95,6 @@ private:
 // The symbol stored behind `pointer`, read in place: no copy. The reference
 // holds until that entry is replaced.
 [[nodiscard]] const token_type& constant_reference(pointer_type pointer);
-
-// The kind of the symbol stored behind `pointer` now, read in place.
-[[nodiscard]] kind_type kind(pointer_type pointer);
-
-// A copy of the member list of the composite stored behind `pointer` now,
-// owned by the caller; the empty list for a terminal. The symbols are not
-// copied. Its type is complete with managed_form-lists.hpp.
-[[nodiscard]] lists::list members(pointer_type pointer);
 
 // Puts a copy of the symbol behind `new_value` into the entry of `pointer`,
 // then frees the symbol that the entry held before. The two entries stay
