@@ -9,18 +9,14 @@
 // it fails (memory running out included), leaves the store and its argument
 // as they were.
 //
-// Where symbols live, and who frees them: each entry, and the symbol in it,
-// is on the heap. The store owns its entries and their symbols;
-// replace_element() frees the symbol it replaces, and the clean-up frees
-// every entry and symbol left. Every other symbol (a terminal or composite
-// value wherever its holder keeps it, a copy from element() on the heap) is
-// an ordinary value: its holder may keep it past the store's clean-up, even
-// past a new start-up, and destroying it frees everything it holds. Only
-// its handles then lead nowhere: each handle carries the generation of the
-// store that made it (each clean-up starts a new one), and reading a handle
-// of a released store, also under a new start-up, raises
-// released_store_error_type without touching what the store held. Copying
-// and comparing such a handle stay safe.
+// Example:
+//   using namespace managed_form::operators;
+//   using managed_form::pointers::pointer_type;
+//   const grammar_forms::runtime::started_units_type units(managed_form::run::units());
+//   const pointer_type x = managed_form::pointers::new_pointer(+"x"sv);
+//   const pointer_type placeholder = managed_form::pointers::new_pointer(managed_form::selection::null_selection());
+//   managed_form::pointers::replace_element(placeholder, x);
+//   const std::unique_ptr<managed_form::token_type> copy = managed_form::pointers::element(placeholder);  // "x"
 //
 // One thread only: nothing here is locked.
 #pragma once
@@ -40,25 +36,23 @@ public:
     no_element_error_type() noexcept : failure_type("Position cursor has no element") {}
 };
 
-// The store was needed before the unit's start-up or after its clean-up:
-// there is no store then. A handle made at namespace scope is made before
-// any start-up, and so raises it before main.
-class not_started_error_type : public grammar_forms::runtime::failure_type {
-public:
-    not_started_error_type() noexcept : failure_type("store not started") {}
-};
-
-// A handle was read after the store that made it was released: its entry is
-// gone, also when a new store has started since.
-class released_store_error_type : public grammar_forms::runtime::failure_type {
-public:
-    released_store_error_type() noexcept : failure_type("handle of a released store") {}
-};
-
 // The store's kind of list: each entry owns one symbol of any kind, never
 // null.
 using dlls = std::list<std::unique_ptr<token_type>>;
 
+// Where symbols live, and who frees them: each entry, and the symbol in it,
+// is on the heap. The store owns its entries and their symbols;
+// replace_element() frees the symbol it replaces, and the clean-up frees
+// every entry and symbol left. Every other symbol (a terminal or composite
+// value wherever its holder keeps it, a copy from element() on the heap) is
+// an ordinary value: its holder may keep it past the store's clean-up, even
+// past a new start-up, and destroying it frees everything it holds. Only
+// its handles then lead nowhere: each handle carries the generation of the
+// store that made it (each clean-up starts a new one), and reading a handle
+// of a released store, also under a new start-up, raises
+// released_store_error_type without touching what the store held. Copying
+// and comparing such a handle stay safe.
+//
 // A handle: designates one entry of the store, or nothing (the default).
 // Besides the entry, it holds the generation of the store that made it.
 class pointer_type {
@@ -113,5 +107,20 @@ void replace_element(pointer_type pointer, pointer_type new_value);
 // does nothing.
 void start_up();
 void clean_up() noexcept;
+
+// The store was needed before the unit's start-up or after its clean-up:
+// there is no store then. A handle made at namespace scope is made before
+// any start-up, and so raises it before main.
+class not_started_error_type : public grammar_forms::runtime::failure_type {
+public:
+    not_started_error_type() noexcept : failure_type("store not started") {}
+};
+
+// A handle was read after the store that made it was released: its entry is
+// gone, also when a new store has started since.
+class released_store_error_type : public grammar_forms::runtime::failure_type {
+public:
+    released_store_error_type() noexcept : failure_type("handle of a released store") {}
+};
 
 }  // namespace managed_form::pointers
