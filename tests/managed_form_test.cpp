@@ -210,27 +210,44 @@ std::vector<pointer_type> walked(const lists::list& members) {
     return handles;
 }
 
-// Each change that may take a list's nodes away, and what a position made
-// before it meets: every use of it is refused, and no node is read.
+// Each change that may take a list's nodes away, made to a list of its own
+// or to the list of a composite, and what a position made before it meets:
+// every use of it is refused, and no node is read.
 struct list_change_case {
     const char* change;
-    std::function<void(sequence::token_type& holder, pointer_type member)> apply;
+    bool of_the_composite;  // the positions are into holder's list, not into members
+    std::function<void(sequence::token_type& holder, lists::list& members, pointer_type member)> apply;
 };
 
 const list_change_case stale_changes[] = {
-    {"the composite moved from",
-     [](sequence::token_type& holder, pointer_type) { const sequence::token_type moved = std::move(holder); }},
-    {"the composite moved into the store, named",
-     [](sequence::token_type& holder, pointer_type) { (void)(std::move(holder) + "S"); }},
-    {"the composite assigned a copy",
-     [](sequence::token_type& holder, pointer_type member) {
+    {"the list cleared", false, [](auto&, lists::list& members, pointer_type) { members.clear(); }},
+    {"the list assigned a list moved in", false,
+     [](auto&, lists::list& members, pointer_type member) { members = lists::list{member}; }},
+    {"the list assigned a copy", false,
+     [](auto&, lists::list& members, pointer_type member) {
+         const lists::list other{member, member};
+         members = other;
+     }},
+    {"the list moved from", false,
+     [](auto&, lists::list& members, pointer_type) { const lists::list moved = std::move(members); }},
+    {"the list move-assigned from", false,
+     [](auto&, lists::list& members, pointer_type member) {
+         lists::list target{member};
+         target = std::move(members);  // its nodes go to `target`: a position of `members` must not follow them
+     }},
+    {"the composite moved from", true,
+     [](sequence::token_type& holder, auto&, pointer_type) { const sequence::token_type moved = std::move(holder); }},
+    {"the composite moved into the store, named", true,
+     [](sequence::token_type& holder, auto&, pointer_type) { (void)(std::move(holder) + "S"); }},
+    {"the composite assigned a copy", true,
+     [](sequence::token_type& holder, auto&, pointer_type member) {
          const sequence::token_type other = member & member;
          holder = other;
      }},
-    {"the composite assigned a value moved in",
-     [](sequence::token_type& holder, pointer_type member) { holder = member & member & member; }},
-    {"the composite move-assigned from",
-     [](sequence::token_type& holder, pointer_type member) {
+    {"the composite assigned a value moved in", true,
+     [](sequence::token_type& holder, auto&, pointer_type member) { holder = member & member & member; }},
+    {"the composite move-assigned from", true,
+     [](sequence::token_type& holder, auto&, pointer_type member) {
          sequence::token_type target = member & member;
          target = std::move(holder);
      }},
@@ -241,9 +258,11 @@ TEST_F(managed, a_position_whose_list_changed_is_refused) {
     for (const list_change_case& c : stale_changes) {
         SCOPED_TRACE(c.change);
         sequence::token_type holder = a & b;
-        const lists::position_type at_first = lists::first(holder.list());
+        lists::list members{a, b};
+        const lists::list& changed = c.of_the_composite ? holder.list() : members;
+        const lists::position_type at_first = lists::first(changed);
         const lists::position_type past_last = lists::next(lists::next(at_first));
-        c.apply(holder, b);
+        c.apply(holder, members, b);
         for (const lists::position_type position : {at_first, past_last}) {
             expect_failure<lists::stale_position_error_type>([&] { (void)lists::has_element(position); },
                                                              "position of a list changed since it was made");
@@ -253,33 +272,7 @@ TEST_F(managed, a_position_whose_list_changed_is_refused) {
                                                              "position of a list changed since it was made");
         }
         // A position made now walks what the list holds now.
-        (void)walked(holder.list());
-    }
-}
-
-TEST_F(managed, a_position_into_a_cleared_or_reassigned_list_is_refused) {
-    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
-    const std::function<void(lists::list&)> changes[] = {
-        [](lists::list& l) { l.clear(); },
-        [&](lists::list& l) { l = lists::list{b}; },
-        [&](lists::list& l) {
-            lists::list other{b, a};
-            l = other;
-        },
-        [](lists::list& l) { const lists::list moved = std::move(l); },
-        [&](lists::list& l) {
-            lists::list target{b};
-            target = std::move(l);  // its nodes go to `target`: a position of `l` must not follow them
-        },
-    };
-    for (std::size_t i = 0; i < std::size(changes); ++i) {
-        SCOPED_TRACE(i);
-        lists::list members{a, b};
-        const lists::position_type position = lists::first(members);
-        changes[i](members);
-        expect_failure<lists::stale_position_error_type>([&] { (void)lists::has_element(position); },
-                                                         "position of a list changed since it was made");
-        EXPECT_EQ(walked(members).size(), members.size());
+        EXPECT_EQ(walked(changed).size(), changed.size());
     }
 }
 
@@ -632,13 +625,22 @@ TEST_F(managed, run_writes_the_listing) {
     EXPECT_EQ(out.written(), test_support::as_written(test_support::expected_listing));
 }
 
-// The store once the listing is written: the entries reached from the start
-// rule are the listing's symbols; each of the others holds what infix +
-// made for a rule before its copy went into the rule's placeholder, and is
-// independent of that copy.
+// The store once the listing is written, the grammar built as
+// build_grammar() builds it: by taking its steps in turn, each with a name
+// of its own, as forms_graph draws the build after each of them. The
+// entries reached from the start rule are the listing's symbols; each of
+// the others holds what infix + made for a rule before its copy went into
+// the rule's placeholder, and is independent of that copy.
 TEST_F(managed, build_grammar_ties_every_rule_to_the_right_entries) {
     const test_support::listed_grammar_type listed = test_support::read_listing();
-    const managed_form::run::grammar_type g = managed_form::run::build_grammar();
+    managed_form::run::grammar_type g;
+    std::vector<std::string_view> names;
+    for (const managed_form::run::build_step_type& step : managed_form::run::build_steps()) {
+        step.take(g);
+        EXPECT_FALSE(step.name.empty());
+        EXPECT_EQ(std::ranges::count(names, step.name), 0) << "two steps are named " << step.name;
+        names.push_back(step.name);
+    }
     {
         const test_support::redirected_file_type out(STDOUT_FILENO);
         managed_form::run::write_listing(g);
@@ -660,22 +662,6 @@ TEST_F(managed, build_grammar_ties_every_rule_to_the_right_entries) {
         replace_element(entry, entries[0]);
         EXPECT_EQ(image_at(rule), image);
     }
-}
-
-// forms_graph draws the build after each of its steps: taken in turn, they
-// build the whole grammar, and each has a name of its own.
-TEST_F(managed, its_steps_taken_in_turn_build_the_whole_grammar) {
-    managed_form::run::grammar_type g;
-    std::vector<std::string_view> names;
-    for (const managed_form::run::build_step_type& step : managed_form::run::build_steps()) {
-        step.take(g);
-        EXPECT_FALSE(step.name.empty());
-        EXPECT_EQ(std::ranges::count(names, step.name), 0) << "two steps are named " << step.name;
-        names.push_back(step.name);
-    }
-    const std::vector<std::string> faults =
-        test_support::structure_faults(test_support::read_listing(), g.l, test_support::managed_view());
-    for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 // What the store holds once the program has written the four-rule grammar's
