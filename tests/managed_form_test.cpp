@@ -2,7 +2,6 @@
 // handles, lists of handles, composites, and the whole program in-process.
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -327,9 +326,12 @@ TEST_F(managed, kind_and_members_are_read_through_a_handle) {
     EXPECT_EQ(walked(members), (std::vector{a, b, choice}));
     EXPECT_EQ(readers::kind(chain), kind_type::terminal);
     EXPECT_EQ(readers::members(chain), lists::list());
-    for (const auto& read : std::initializer_list<std::function<void()>>{[] { (void)readers::kind({}); },
-                                                                         [] { (void)readers::members({}); },
-                                                                         [] { (void)readers::member_list({}); }}) {
+    const std::function<void()> reads_of_an_empty_handle[] = {
+        [] { (void)readers::kind({}); },
+        [] { (void)readers::members({}); },
+        [] { (void)readers::member_list({}); },
+    };
+    for (const auto& read : reads_of_an_empty_handle) {
         expect_failure<pointers::no_element_error_type>(read, "Position cursor has no element");
     }
 }
