@@ -166,15 +166,28 @@ TEST_F(managed, replacement_reaches_every_handle_and_copies_stay_independent) {
     EXPECT_EQ(pointers::inspection::entries().size(), 3U);
 }
 
+// An empty handle designates nothing: where an entry is needed it is
+// refused, and nothing changes; a composite takes it without looking, and
+// fails when it renders that member.
 TEST_F(managed, empty_handles_are_refused_and_change_nothing) {
     const pointer_type x = new_pointer(+"x"sv);
     EXPECT_EQ(pointer_type(), pointer_type());
     EXPECT_NE(pointer_type(), x);
-    expect_failure<pointers::no_element_error_type>([] { (void)element({}); }, "Position cursor has no element");
-    expect_failure<pointers::no_element_error_type>([&] { replace_element({}, x); }, "Position cursor has no element");
-    expect_failure<pointers::no_element_error_type>([&] { replace_element(x, {}); }, "Position cursor has no element");
-    expect_failure<pointers::no_element_error_type>([&] { (void)(pointer_type() & x); },
-                                                    "Position cursor has no element");
+    const selection::token_type holding_one = x / pointer_type();
+    const struct {
+        std::string_view what;
+        std::function<void()> use;
+    } cases[] = {
+        {"element", [] { (void)element({}); }},
+        {"replace_element into it", [&] { replace_element({}, x); }},
+        {"replace_element from it", [&] { replace_element(x, {}); }},
+        {"& with it on the left", [&] { (void)(pointer_type() & x); }},
+        {"rendering a composite that holds it", [&] { (void)holding_one.image(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_failure<pointers::no_element_error_type>(c.use, "Position cursor has no element");
+    }
     EXPECT_EQ(pointers::inspection::entries().size(), 1U);
     EXPECT_EQ(image_at(x), "x");
 }
@@ -339,25 +352,28 @@ TEST_F(managed, kind_and_members_are_read_through_a_handle) {
 TEST_F(managed, composites_render_member_names_as_stored_now) {
     const pointer_type eof = new_pointer(+"EOF"sv), t = new_pointer(+"T"sv), empty_named = new_pointer(+""sv);
     const pointer_type t_plus_e = ((t & t) + "T + E");
-    EXPECT_EQ(selection::null_selection().image(), "");
-    EXPECT_EQ(selection::null_selection().name(), "<null>");
-    EXPECT_EQ(sequence::token_type().image(), "");
-    EXPECT_EQ((t_plus_e / t).image(), "T + E | T");
-    EXPECT_EQ((t / t).image(), "T | T");
-    EXPECT_EQ((empty_named & eof).image(), "<null> EOF");
+    sequence::token_type one;
+    one.append(t);
+    const struct {
+        std::string_view what;
+        std::string rendered;
+        std::string_view want;
+    } cases[] = {
+        {"null_selection", selection::null_selection().image(), ""},
+        {"null_selection's name", selection::null_selection().name(), "<null>"},
+        {"an empty sequence", sequence::token_type().image(), ""},
+        {"one member, no separator", one.image(), "T"},
+        {"a named member", (t_plus_e / t).image(), "T + E | T"},
+        {"the same member twice", (t / t).image(), "T | T"},
+        {"an unnamed member", (empty_named & eof).image(), "<null> EOF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.rendered, c.want) << c.what;
 
     const pointer_type e = new_pointer(selection::null_selection());
     const sequence::token_type l = e & eof;
     EXPECT_EQ(l.image(), "<null> EOF");
     replace_element(e, (t_plus_e / t) + "E");
     EXPECT_EQ(l.image(), "E EOF");
-}
-
-TEST_F(managed, composite_with_one_member_has_no_separator) {
-    const pointer_type a = new_pointer(+"a"sv);
-    sequence::token_type one;
-    one.append(a);
-    EXPECT_EQ(one.image(), "a");
 }
 
 TEST_F(managed, sequence_continues_a_stored_sequence_on_its_left) {
@@ -371,12 +387,34 @@ TEST_F(managed, sequence_continues_a_stored_sequence_on_its_left) {
     EXPECT_EQ(image_at(renamed), "u v w");
     EXPECT_EQ(element(stored)->name(), "UV");
     EXPECT_EQ(image_at(stored), "u v");
+}
 
-    const pointer_type choice = (u / v) + "C";
+// What each composition of two handles holds: only `&` looks through a
+// handle, its left one, and only at a stored sequence; none stores anything.
+TEST_F(managed, compositions_of_handles_hold_their_operands_as_members) {
+    const pointer_type u = new_pointer(+"u"sv), w = new_pointer(+"w"sv);
+    const pointer_type stored_sequence = (u & w) + "UW";
+    const pointer_type stored_selection = (u / w) + "C";
     const pointer_type placeholder = new_pointer(selection::null_selection());
-    EXPECT_EQ(members_of(choice & stored), (lists::list{choice, stored}));  // the right one is not looked into
-    EXPECT_EQ(members_of(placeholder & w), (lists::list{placeholder, w}));
-    EXPECT_EQ(members_of(u & w), (lists::list{u, w}));
+    const std::size_t entries = pointers::inspection::entries().size();
+    const struct {
+        std::string_view what;
+        lists::list members;
+        lists::list want;
+    } cases[] = {
+        {"& of two terminals", members_of(u & w), {u, w}},
+        {"& of a stored sequence", members_of(stored_sequence & w), {u, w, w}},
+        {"& of a selection and a sequence on the right",
+         members_of(stored_selection & stored_sequence),
+         {stored_selection, stored_sequence}},
+        {"& of a placeholder", members_of(placeholder & w), {placeholder, w}},
+        {"& with an empty handle on the right", members_of(u & pointer_type()), {u, pointer_type()}},
+        {"/ of a stored selection", members_of(stored_selection / u), {stored_selection, u}},
+        {"/ with an empty handle on the left", members_of(pointer_type() / u), {pointer_type(), u}},
+        {"/ with an empty handle on the right", members_of(u / pointer_type()), {u, pointer_type()}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.members, c.want) << c.what;
+    EXPECT_EQ(pointers::inspection::entries().size(), entries);
 }
 
 TEST_F(managed, naming_stores_a_new_symbol_each_time) {
@@ -391,27 +429,11 @@ TEST_F(managed, naming_stores_a_new_symbol_each_time) {
     EXPECT_EQ((unnamed & a).image(), "<null> a");
 }
 
-TEST_F(managed, an_empty_member_handle_fails_when_rendered) {
-    const pointer_type a = new_pointer(+"a"sv);
-    const selection::token_type value = a / pointer_type();
-    expect_failure<pointers::no_element_error_type>([&] { (void)value.image(); }, "Position cursor has no element");
-    EXPECT_EQ(members_of(a & pointer_type()).size(), 2U);
-}
-
 TEST_F(managed, null_selection_exists_only_while_its_unit_runs) {
     EXPECT_NO_THROW((void)selection::null_selection());
     selection::clean_up();
     expect_failure<pointers::not_started_error_type>([] { (void)selection::null_selection(); }, "store not started");
     selection::start_up();
-}
-
-TEST_F(managed, alternatives_never_look_through_their_handles) {
-    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
-    const pointer_type stored = (a / b) + "AB";
-    EXPECT_EQ(members_of(stored / a), (lists::list{stored, a}));  // one member, not merged
-    EXPECT_EQ(members_of(pointer_type() / a), (lists::list{pointer_type(), a}));
-    EXPECT_EQ(members_of(a / pointer_type()), (lists::list{a, pointer_type()}));
-    EXPECT_EQ(pointers::inspection::entries().size(), 3U);
 }
 
 // Alternatives nest through a named entry alone: / takes handles, so an
