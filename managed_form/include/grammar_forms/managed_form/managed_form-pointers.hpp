@@ -30,12 +30,6 @@
 
 namespace managed_form::pointers {
 
-// An empty handle (or list position) was given where an entry is needed.
-class no_element_error_type : public grammar_forms::runtime::failure_type {
-public:
-    no_element_error_type() noexcept : failure_type("Position cursor has no element") {}
-};
-
 // The store's kind of list: each entry owns one symbol of any kind, never
 // null.
 using dlls = std::list<std::unique_ptr<token_type>>;
@@ -107,6 +101,12 @@ void replace_element(pointer_type pointer, pointer_type new_value);
 // does nothing.
 void start_up();
 void clean_up() noexcept;
+
+// An empty handle (or list position) was given where an entry is needed.
+class no_element_error_type : public grammar_forms::runtime::failure_type {
+public:
+    no_element_error_type() noexcept : failure_type("Position cursor has no element") {}
+};
 
 // The store was needed before the unit's start-up or after its clean-up:
 // there is no store then. A handle made at namespace scope is made before
