@@ -16,7 +16,7 @@ public:
     store_access_type() = delete;
 
     // The store, from the unit's start-up to its clean-up;
-    // std::bad_optional_access outside that time.
+    // not_started_error_type outside that time.
     static dlls& all_pointers();
 
     // The handle that designates `entry`, an entry of all_pointers().

@@ -2,12 +2,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <typeinfo>
 #include <utility>
 
-#include "grammar_forms/managed_form/managed_form-lists.hpp"
-#include "grammar_forms/managed_form/managed_form-selection.hpp"
-#include "grammar_forms/managed_form/managed_form-sequence.hpp"
 #include "grammar_forms/runtime/program.hpp"
 #include "managed_form/managed_form-pointers-store.hpp"
 
@@ -15,8 +11,8 @@ namespace managed_form::pointers {
 
 namespace {
 
-// Exists from the unit's start-up to its clean-up; value() refuses any use
-// outside that time.
+// Exists from the unit's start-up to its clean-up; all_pointers() refuses
+// any use outside that time.
 constinit std::optional<dlls> store;
 
 // The generation of the store that runs now, or, between a clean-up and the
@@ -36,16 +32,12 @@ pointer_type append_entry(Make make) {
     return store_access_type::handle(symbols.back());
 }
 
-// The composite kinds are final, so a symbol's exact type tells its kind.
-kind_type kind_of(const token_type& symbol) noexcept {
-    if (typeid(symbol) == typeid(selection::token_type)) return kind_type::selection;
-    if (typeid(symbol) == typeid(sequence::token_type)) return kind_type::sequence;
-    return kind_type::terminal;
-}
-
 }  // namespace
 
-dlls& store_access_type::all_pointers() { return store.value(); }
+dlls& store_access_type::all_pointers() {
+    if (!store) grammar_forms::runtime::raise(not_started_error_type());
+    return *store;
+}
 
 pointer_type store_access_type::handle(dlls::value_type& entry) noexcept { return {&entry, generation}; }
 
@@ -66,20 +58,6 @@ pointer_type new_pointer(token_type&& element) {
 std::unique_ptr<token_type> element(pointer_type pointer) { return constant_reference(pointer).clone(); }
 
 const token_type& constant_reference(pointer_type pointer) { return *store_access_type::entry(pointer); }
-
-kind_type kind(pointer_type pointer) { return kind_of(constant_reference(pointer)); }
-
-// NOLINTBEGIN(cppcoreguidelines-pro-type-static-cast-downcast): kind_of() checked the exact type
-lists::list members(pointer_type pointer) {
-    const token_type& symbol = constant_reference(pointer);
-    switch (kind_of(symbol)) {
-        case kind_type::selection: return static_cast<const selection::token_type&>(symbol).list();
-        case kind_type::sequence: return static_cast<const sequence::token_type&>(symbol).list();
-        case kind_type::terminal: break;
-    }
-    return {};
-}
-// NOLINTEND(cppcoreguidelines-pro-type-static-cast-downcast)
 
 void replace_element(pointer_type pointer, pointer_type new_value) {
     std::unique_ptr<token_type> copy = element(new_value);

@@ -17,7 +17,10 @@ token_type operator/(pointers::pointer_type left, pointers::pointer_type right) 
     return result;
 }
 
-const token_type& null_selection() { return null_selection_value.value(); }
+const token_type& null_selection() {
+    if (!null_selection_value) grammar_forms::runtime::raise(pointers::not_started_error_type());
+    return *null_selection_value;
+}
 
 void start_up() {
     if (null_selection_value) grammar_forms::runtime::raise(grammar_forms::runtime::started_twice_error_type());

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "grammar_forms/managed_form/managed_form-lists.hpp"
 #include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-readers.hpp"
 #include "grammar_forms/managed_form/managed_form-run.hpp"
 #include "grammar_forms/managed_form/managed_form-selection.hpp"
 #include "grammar_forms/managed_form/managed_form-sequence.hpp"
@@ -42,6 +44,7 @@ using managed_form::selection::operator/;
 using managed_form::sequence::operator&;
 namespace lists = managed_form::lists;
 namespace pointers = managed_form::pointers;
+namespace readers = managed_form::readers;
 namespace selection = managed_form::selection;
 namespace sequence = managed_form::sequence;
 
@@ -81,6 +84,27 @@ TEST(managed_symbol, a_copy_is_independent_of_its_source) {
     const token_type copy = *source;
     source.reset();
     EXPECT_EQ(copy.image(), "integer");
+}
+
+// A symbol moved into itself, through a reference that hides it from the
+// compiler, stays as it was: its name and, for a composite, its members.
+TEST_F(managed, a_symbol_moved_into_itself_stays_as_it_was) {
+    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
+    const pointer_type stored = (a & b) + "S";
+    token_type terminal = +"a terminal whose name is too long to be kept in place"sv;
+    sequence::token_type chain = stored & a;  // named S, as the stored sequence
+    selection::token_type choice = dynamic_cast<const selection::token_type&>(*element((a / b) + "C"));
+    token_type& terminal_alias = terminal;
+    sequence::token_type& chain_alias = chain;
+    selection::token_type& choice_alias = choice;
+    terminal = std::move(terminal_alias);
+    chain = std::move(chain_alias);
+    choice = std::move(choice_alias);
+    EXPECT_EQ(terminal.name(), "a terminal whose name is too long to be kept in place");
+    EXPECT_EQ(chain.name(), "S");
+    EXPECT_EQ(chain.list(), (lists::list{a, b, a}));
+    EXPECT_EQ(choice.name(), "C");
+    EXPECT_EQ(choice.list(), (lists::list{a, b}));
 }
 
 TEST_F(managed, clone_keeps_the_dynamic_kind_and_its_fields) {
@@ -142,15 +166,28 @@ TEST_F(managed, replacement_reaches_every_handle_and_copies_stay_independent) {
     EXPECT_EQ(pointers::inspection::entries().size(), 3U);
 }
 
+// An empty handle designates nothing: where an entry is needed it is
+// refused, and nothing changes; a composite takes it without looking, and
+// fails when it renders that member.
 TEST_F(managed, empty_handles_are_refused_and_change_nothing) {
     const pointer_type x = new_pointer(+"x"sv);
     EXPECT_EQ(pointer_type(), pointer_type());
     EXPECT_NE(pointer_type(), x);
-    expect_failure<pointers::no_element_error_type>([] { (void)element({}); }, "Position cursor has no element");
-    expect_failure<pointers::no_element_error_type>([&] { replace_element({}, x); }, "Position cursor has no element");
-    expect_failure<pointers::no_element_error_type>([&] { replace_element(x, {}); }, "Position cursor has no element");
-    expect_failure<pointers::no_element_error_type>([&] { (void)(pointer_type() & x); },
-                                                    "Position cursor has no element");
+    const selection::token_type holding_one = x / pointer_type();
+    const struct {
+        std::string_view what;
+        std::function<void()> use;
+    } cases[] = {
+        {"element", [] { (void)element({}); }},
+        {"replace_element into it", [&] { replace_element({}, x); }},
+        {"replace_element from it", [&] { replace_element(x, {}); }},
+        {"& with it on the left", [&] { (void)(pointer_type() & x); }},
+        {"rendering a composite that holds it", [&] { (void)holding_one.image(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_failure<pointers::no_element_error_type>(c.use, "Position cursor has no element");
+    }
     EXPECT_EQ(pointers::inspection::entries().size(), 1U);
     EXPECT_EQ(image_at(x), "x");
 }
@@ -185,25 +222,47 @@ std::vector<pointer_type> walked(const lists::list& members) {
     return handles;
 }
 
-// Each change that may take a list's nodes away, and what a position made
-// before it meets: every use of it is refused, and no node is read.
+// Each change that may take a list's nodes away, made to a list of its own
+// or to the list of a composite, and what a position made before it meets:
+// every use of it is refused, and no node is read.
 struct list_change_case {
     const char* change;
-    std::function<void(sequence::token_type& holder, pointer_type member)> apply;
+    bool of_the_composite;  // the positions are into holder's list, not into members
+    std::function<void(sequence::token_type& holder, lists::list& members, pointer_type member)> apply;
 };
 
 const list_change_case stale_changes[] = {
-    {"the composite moved from",
-     [](sequence::token_type& holder, pointer_type) { const sequence::token_type moved = std::move(holder); }},
-    {"the composite moved into the store, named",
-     [](sequence::token_type& holder, pointer_type) { (void)(std::move(holder) + "S"); }},
-    {"the composite assigned a copy",
-     [](sequence::token_type& holder, pointer_type member) {
+    {"the list cleared", false, [](auto&, lists::list& members, pointer_type) { members.clear(); }},
+    {"the list assigned a list moved in", false,
+     [](auto&, lists::list& members, pointer_type member) { members = lists::list{member}; }},
+    {"the list assigned a copy", false,
+     [](auto&, lists::list& members, pointer_type member) {
+         const lists::list other{member, member};
+         members = other;
+     }},
+    {"the list moved from", false,
+     [](auto&, lists::list& members, pointer_type) { const lists::list moved = std::move(members); }},
+    {"the list move-assigned from", false,
+     [](auto&, lists::list& members, pointer_type member) {
+         lists::list target{member};
+         target = std::move(members);  // its nodes go to `target`: a position of `members` must not follow them
+     }},
+    {"the composite moved from", true,
+     [](sequence::token_type& holder, auto&, pointer_type) { const sequence::token_type moved = std::move(holder); }},
+    {"the composite moved into the store, named", true,
+     [](sequence::token_type& holder, auto&, pointer_type) { (void)(std::move(holder) + "S"); }},
+    {"the composite assigned a copy", true,
+     [](sequence::token_type& holder, auto&, pointer_type member) {
          const sequence::token_type other = member & member;
          holder = other;
      }},
-    {"the composite assigned a value moved in",
-     [](sequence::token_type& holder, pointer_type member) { holder = member & member & member; }},
+    {"the composite assigned a value moved in", true,
+     [](sequence::token_type& holder, auto&, pointer_type member) { holder = member & member & member; }},
+    {"the composite move-assigned from", true,
+     [](sequence::token_type& holder, auto&, pointer_type member) {
+         sequence::token_type target = member & member;
+         target = std::move(holder);
+     }},
 };
 
 TEST_F(managed, a_position_whose_list_changed_is_refused) {
@@ -211,9 +270,11 @@ TEST_F(managed, a_position_whose_list_changed_is_refused) {
     for (const list_change_case& c : stale_changes) {
         SCOPED_TRACE(c.change);
         sequence::token_type holder = a & b;
-        const lists::position_type at_first = lists::first(holder.list());
+        lists::list members{a, b};
+        const lists::list& changed = c.of_the_composite ? holder.list() : members;
+        const lists::position_type at_first = lists::first(changed);
         const lists::position_type past_last = lists::next(lists::next(at_first));
-        c.apply(holder, b);
+        c.apply(holder, members, b);
         for (const lists::position_type position : {at_first, past_last}) {
             expect_failure<lists::stale_position_error_type>([&] { (void)lists::has_element(position); },
                                                              "position of a list changed since it was made");
@@ -223,29 +284,7 @@ TEST_F(managed, a_position_whose_list_changed_is_refused) {
                                                              "position of a list changed since it was made");
         }
         // A position made now walks what the list holds now.
-        (void)walked(holder.list());
-    }
-}
-
-TEST_F(managed, a_position_into_a_cleared_or_reassigned_list_is_refused) {
-    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
-    const std::function<void(lists::list&)> changes[] = {
-        [](lists::list& l) { l.clear(); },
-        [&](lists::list& l) { l = lists::list{b}; },
-        [&](lists::list& l) {
-            lists::list other{b, a};
-            l = other;
-        },
-        [](lists::list& l) { const lists::list moved = std::move(l); },
-    };
-    for (std::size_t i = 0; i < std::size(changes); ++i) {
-        SCOPED_TRACE(i);
-        lists::list members{a, b};
-        const lists::position_type position = lists::first(members);
-        changes[i](members);
-        expect_failure<lists::stale_position_error_type>([&] { (void)lists::has_element(position); },
-                                                         "position of a list changed since it was made");
-        EXPECT_EQ(walked(members).size(), members.size());
+        EXPECT_EQ(walked(changed).size(), changed.size());
     }
 }
 
@@ -267,7 +306,7 @@ TEST_F(managed, appending_or_assigning_a_list_itself_keeps_every_position) {
     EXPECT_EQ(lists::element(lists::next(at_first)), b);
 }
 
-// What kind() and members() read through a handle, for each kind there is.
+// What the readers read through a handle, for each kind there is.
 TEST_F(managed, kind_and_members_are_read_through_a_handle) {
     using managed_form::kind_type;
     const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
@@ -286,43 +325,55 @@ TEST_F(managed, kind_and_members_are_read_through_a_handle) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(image_at(c.handle));
-        EXPECT_EQ(pointers::kind(c.handle), c.kind);
-        EXPECT_EQ(pointers::members(c.handle), c.members);
+        EXPECT_EQ(readers::kind(c.handle), c.kind);
+        EXPECT_EQ(readers::members(c.handle), c.members);
+        EXPECT_EQ(readers::member_list(c.handle), c.members);
     }
-    // The members are a value of the caller's: replacing the entry, which
-    // frees the symbol they were read from, leaves them as they were.
-    const lists::list members = pointers::members(chain);
+    // member_list() reads the stored list itself; members() is a value of
+    // the caller's: replacing the entry, which frees the symbol they were
+    // read from, leaves it as it was.
+    const auto& stored = dynamic_cast<const sequence::token_type&>(pointers::constant_reference(chain));
+    EXPECT_EQ(&readers::member_list(chain), &stored.list());
+    const lists::list members = readers::members(chain);
     replace_element(chain, a);
     EXPECT_EQ(walked(members), (std::vector{a, b, choice}));
-    EXPECT_EQ(pointers::kind(chain), kind_type::terminal);
-    EXPECT_EQ(pointers::members(chain), lists::list());
-    expect_failure<pointers::no_element_error_type>([] { (void)pointers::kind({}); }, "Position cursor has no element");
-    expect_failure<pointers::no_element_error_type>([] { (void)pointers::members({}); },
-                                                    "Position cursor has no element");
+    EXPECT_EQ(readers::kind(chain), kind_type::terminal);
+    EXPECT_EQ(readers::members(chain), lists::list());
+    const std::function<void()> reads_of_an_empty_handle[] = {
+        [] { (void)readers::kind({}); },
+        [] { (void)readers::members({}); },
+        [] { (void)readers::member_list({}); },
+    };
+    for (const auto& read : reads_of_an_empty_handle) {
+        expect_failure<pointers::no_element_error_type>(read, "Position cursor has no element");
+    }
 }
 
 TEST_F(managed, composites_render_member_names_as_stored_now) {
     const pointer_type eof = new_pointer(+"EOF"sv), t = new_pointer(+"T"sv), empty_named = new_pointer(+""sv);
     const pointer_type t_plus_e = ((t & t) + "T + E");
-    EXPECT_EQ(selection::null_selection().image(), "");
-    EXPECT_EQ(selection::null_selection().name(), "<null>");
-    EXPECT_EQ(sequence::token_type().image(), "");
-    EXPECT_EQ((t_plus_e / t).image(), "T + E | T");
-    EXPECT_EQ((t / t).image(), "T | T");
-    EXPECT_EQ((empty_named & eof).image(), "<null> EOF");
+    sequence::token_type one;
+    one.append(t);
+    const struct {
+        std::string_view what;
+        std::string rendered;
+        std::string_view want;
+    } cases[] = {
+        {"null_selection", selection::null_selection().image(), ""},
+        {"null_selection's name", selection::null_selection().name(), "<null>"},
+        {"an empty sequence", sequence::token_type().image(), ""},
+        {"one member, no separator", one.image(), "T"},
+        {"a named member", (t_plus_e / t).image(), "T + E | T"},
+        {"the same member twice", (t / t).image(), "T | T"},
+        {"an unnamed member", (empty_named & eof).image(), "<null> EOF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.rendered, c.want) << c.what;
 
     const pointer_type e = new_pointer(selection::null_selection());
     const sequence::token_type l = e & eof;
     EXPECT_EQ(l.image(), "<null> EOF");
     replace_element(e, (t_plus_e / t) + "E");
     EXPECT_EQ(l.image(), "E EOF");
-}
-
-TEST_F(managed, composite_with_one_member_has_no_separator) {
-    const pointer_type a = new_pointer(+"a"sv);
-    sequence::token_type one;
-    one.append(a);
-    EXPECT_EQ(one.image(), "a");
 }
 
 TEST_F(managed, sequence_continues_a_stored_sequence_on_its_left) {
@@ -336,12 +387,34 @@ TEST_F(managed, sequence_continues_a_stored_sequence_on_its_left) {
     EXPECT_EQ(image_at(renamed), "u v w");
     EXPECT_EQ(element(stored)->name(), "UV");
     EXPECT_EQ(image_at(stored), "u v");
+}
 
-    const pointer_type choice = (u / v) + "C";
+// What each composition of two handles holds: only `&` looks through a
+// handle, its left one, and only at a stored sequence; none stores anything.
+TEST_F(managed, compositions_of_handles_hold_their_operands_as_members) {
+    const pointer_type u = new_pointer(+"u"sv), w = new_pointer(+"w"sv);
+    const pointer_type stored_sequence = (u & w) + "UW";
+    const pointer_type stored_selection = (u / w) + "C";
     const pointer_type placeholder = new_pointer(selection::null_selection());
-    EXPECT_EQ(members_of(choice & stored), (lists::list{choice, stored}));  // the right one is not looked into
-    EXPECT_EQ(members_of(placeholder & w), (lists::list{placeholder, w}));
-    EXPECT_EQ(members_of(u & w), (lists::list{u, w}));
+    const std::size_t entries = pointers::inspection::entries().size();
+    const struct {
+        std::string_view what;
+        lists::list members;
+        lists::list want;
+    } cases[] = {
+        {"& of two terminals", members_of(u & w), {u, w}},
+        {"& of a stored sequence", members_of(stored_sequence & w), {u, w, w}},
+        {"& of a selection and a sequence on the right",
+         members_of(stored_selection & stored_sequence),
+         {stored_selection, stored_sequence}},
+        {"& of a placeholder", members_of(placeholder & w), {placeholder, w}},
+        {"& with an empty handle on the right", members_of(u & pointer_type()), {u, pointer_type()}},
+        {"/ of a stored selection", members_of(stored_selection / u), {stored_selection, u}},
+        {"/ with an empty handle on the left", members_of(pointer_type() / u), {pointer_type(), u}},
+        {"/ with an empty handle on the right", members_of(u / pointer_type()), {u, pointer_type()}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.members, c.want) << c.what;
+    EXPECT_EQ(pointers::inspection::entries().size(), entries);
 }
 
 TEST_F(managed, naming_stores_a_new_symbol_each_time) {
@@ -356,27 +429,11 @@ TEST_F(managed, naming_stores_a_new_symbol_each_time) {
     EXPECT_EQ((unnamed & a).image(), "<null> a");
 }
 
-TEST_F(managed, an_empty_member_handle_fails_when_rendered) {
-    const pointer_type a = new_pointer(+"a"sv);
-    const selection::token_type value = a / pointer_type();
-    expect_failure<pointers::no_element_error_type>([&] { (void)value.image(); }, "Position cursor has no element");
-    EXPECT_EQ(members_of(a & pointer_type()).size(), 2U);
-}
-
 TEST_F(managed, null_selection_exists_only_while_its_unit_runs) {
     EXPECT_NO_THROW((void)selection::null_selection());
     selection::clean_up();
-    EXPECT_THROW((void)selection::null_selection(), std::bad_optional_access);
+    expect_failure<pointers::not_started_error_type>([] { (void)selection::null_selection(); }, "store not started");
     selection::start_up();
-}
-
-TEST_F(managed, alternatives_never_look_through_their_handles) {
-    const pointer_type a = new_pointer(+"a"sv), b = new_pointer(+"b"sv);
-    const pointer_type stored = (a / b) + "AB";
-    EXPECT_EQ(members_of(stored / a), (lists::list{stored, a}));  // one member, not merged
-    EXPECT_EQ(members_of(pointer_type() / a), (lists::list{pointer_type(), a}));
-    EXPECT_EQ(members_of(a / pointer_type()), (lists::list{a, pointer_type()}));
-    EXPECT_EQ(pointers::inspection::entries().size(), 3U);
 }
 
 // Alternatives nest through a named entry alone: / takes handles, so an
@@ -439,6 +496,36 @@ TEST(managed_values, outlive_the_store_and_the_next_one) {
         EXPECT_EQ(terminal.name(), "a terminal whose name is too long to be kept in place");
     }
     // Each frees its storage as the test ends.
+}
+
+// Before the units' start-up (and after their clean-up) there is no store:
+// each use that needs it raises a failure of the form's own, before it
+// changes anything, so a value moved in keeps its members; a start-up after
+// it finds the store empty. An empty handle is refused as ever.
+TEST(managed_values, a_use_of_the_store_before_its_start_up_is_refused) {
+    sequence::token_type moved_in;
+    moved_in.append(pointer_type());
+    moved_in.append(pointer_type());
+    const sequence::token_type value = moved_in;
+    const struct {
+        std::string_view what;
+        std::function<void()> use;
+    } cases[] = {
+        {"new_pointer", [] { (void)new_pointer(+"x"sv); }},
+        {"new_pointer of a value moved in", [] { (void)new_pointer(token_type(+"x"sv)); }},
+        {"infix + of a selection", [] { (void)((pointer_type() / pointer_type()) + "N"); }},
+        {"infix + of a sequence value", [&] { (void)(value + "N"); }},
+        {"infix + of a sequence moved in", [&] { (void)(std::move(moved_in) + "N"); }},
+        {"null_selection", [] { (void)selection::null_selection(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_failure<pointers::not_started_error_type>(c.use, "store not started");
+    }
+    EXPECT_EQ(moved_in.list(), (lists::list{pointer_type(), pointer_type()}));
+    expect_failure<pointers::no_element_error_type>([] { (void)element({}); }, "Position cursor has no element");
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
+    EXPECT_EQ(pointers::inspection::entries().size(), 0U);
 }
 
 // Each entry's name and rendering, in store order.
@@ -547,8 +634,10 @@ TEST(managed_store, clean_up_destroys_every_symbol_once_from_first_to_last) {
     destroyed.clear();
     pointers::clean_up();
     EXPECT_EQ(destroyed, (std::vector{1, 2, 3, 4}));
-    EXPECT_THROW((void)pointers::inspection::entries(), std::bad_optional_access);  // the store is gone
-    EXPECT_THROW((void)new_pointer(+"x"sv), std::bad_optional_access);
+    // The store is gone.
+    expect_failure<pointers::not_started_error_type>([] { (void)pointers::inspection::entries(); },
+                                                     "store not started");
+    expect_failure<pointers::not_started_error_type>([] { (void)new_pointer(+"x"sv); }, "store not started");
     pointers::clean_up();  // a second time: nothing left to destroy
     EXPECT_EQ(destroyed.size(), 4U);
 }
@@ -560,13 +649,22 @@ TEST_F(managed, run_writes_the_listing) {
     EXPECT_EQ(out.written(), test_support::as_written(test_support::expected_listing));
 }
 
-// The store once the listing is written: the entries reached from the start
-// rule are the listing's symbols; each of the others holds what infix +
-// made for a rule before its copy went into the rule's placeholder, and is
-// independent of that copy.
+// The store once the listing is written, the grammar built as
+// build_grammar() builds it: by taking its steps in turn, each with a name
+// of its own, as forms_graph draws the build after each of them. The
+// entries reached from the start rule are the listing's symbols; each of
+// the others holds what infix + made for a rule before its copy went into
+// the rule's placeholder, and is independent of that copy.
 TEST_F(managed, build_grammar_ties_every_rule_to_the_right_entries) {
     const test_support::listed_grammar_type listed = test_support::read_listing();
-    const managed_form::run::grammar_type g = managed_form::run::build_grammar();
+    managed_form::run::grammar_type g;
+    std::vector<std::string_view> names;
+    for (const managed_form::run::build_step_type& step : managed_form::run::build_steps()) {
+        step.take(g);
+        EXPECT_FALSE(step.name.empty());
+        EXPECT_EQ(std::ranges::count(names, step.name), 0) << "two steps are named " << step.name;
+        names.push_back(step.name);
+    }
     {
         const test_support::redirected_file_type out(STDOUT_FILENO);
         managed_form::run::write_listing(g);
@@ -588,22 +686,6 @@ TEST_F(managed, build_grammar_ties_every_rule_to_the_right_entries) {
         replace_element(entry, entries[0]);
         EXPECT_EQ(image_at(rule), image);
     }
-}
-
-// forms_graph draws the build after each of its steps: taken in turn, they
-// build the whole grammar, and each has a name of its own.
-TEST_F(managed, its_steps_taken_in_turn_build_the_whole_grammar) {
-    managed_form::run::grammar_type g;
-    std::vector<std::string_view> names;
-    for (const managed_form::run::build_step_type& step : managed_form::run::build_steps()) {
-        step.take(g);
-        EXPECT_FALSE(step.name.empty());
-        EXPECT_EQ(std::ranges::count(names, step.name), 0) << "two steps are named " << step.name;
-        names.push_back(step.name);
-    }
-    const std::vector<std::string> faults =
-        test_support::structure_faults(test_support::read_listing(), g.l, test_support::managed_view());
-    for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 // What the store holds once the program has written the four-rule grammar's

@@ -32,6 +32,7 @@
 
 #include "grammar_forms/managed_form/managed_form-lists.hpp"
 #include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-readers.hpp"
 #include "grammar_forms/managed_form/managed_form-run.hpp"
 #include "grammar_forms/managed_form/managed_form-selection.hpp"
 #include "grammar_forms/managed_form/managed_form.hpp"
@@ -224,12 +225,12 @@ struct entry_view_type {
 entry_view_type view_of(pointer_type entry) {
     const managed_form::token_type& symbol = pointers::constant_reference(entry);
     entry_view_type view{"terminal", symbol.name(), symbol.image(), {}};
-    switch (pointers::kind(entry)) {
+    switch (managed_form::readers::kind(entry)) {
         case managed_form::kind_type::selection: view.kind = "selection"; break;
         case managed_form::kind_type::sequence: view.kind = "sequence"; break;
         case managed_form::kind_type::terminal: return view;
     }
-    const managed_form::lists::list members = pointers::members(entry);
+    const managed_form::lists::list& members = managed_form::readers::member_list(entry);
     view.members.assign(members.begin(), members.end());
     return view;
 }

@@ -30,6 +30,7 @@
 
 #include "fuzz_input.hpp"
 #include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-readers.hpp"
 #include "grammar_forms/managed_form/managed_form-run.hpp"
 #include "grammar_forms/managed_form/managed_form-selection.hpp"
 #include "grammar_forms/managed_form/managed_form-sequence.hpp"
@@ -138,7 +139,7 @@ public:
         for (std::size_t i = 0; i < entries.size(); ++i) {
             model_symbol_type want = store_[i];
             if (want.name.empty()) want.name = "<null>";
-            check(model_of(pointers::constant_reference(entries[i]), entries) == want, "an entry of the store");
+            check(model_of(entries[i], entries) == want, "an entry of the store");
         }
     }
 
@@ -153,18 +154,25 @@ private:
         model_symbol_type model;
     };
 
-    // A symbol of the units as the model describes it, its name as rendered.
-    static model_symbol_type model_of(const token_type& symbol, const std::vector<pointer_type>& entries) {
+    // The symbol stored behind `entry` as the model describes it, read
+    // through the readers, its name as rendered.
+    static model_symbol_type model_of(pointer_type entry, const std::vector<pointer_type>& entries) {
+        const token_type& symbol = pointers::constant_reference(entry);
         const lists::list* members = nullptr;
         model_symbol_type model;
-        if (const auto* choice = dynamic_cast<const selection::token_type*>(&symbol)) {
-            model.kind = kind_type::selection;
-            members = &choice->list();
-        } else if (const auto* sequence = dynamic_cast<const sequence::token_type*>(&symbol)) {
-            model.kind = kind_type::sequence;
-            members = &sequence->list();
-        } else {
-            check(typeid(symbol) == typeid(token_type), "a symbol of an unknown kind");
+        switch (managed_form::readers::kind(entry)) {
+            case managed_form::kind_type::selection:
+                model.kind = kind_type::selection;
+                members = &managed_form::readers::member_list(entry);
+                break;
+            case managed_form::kind_type::sequence:
+                model.kind = kind_type::sequence;
+                members = &managed_form::readers::member_list(entry);
+                break;
+            case managed_form::kind_type::terminal:
+                check(typeid(symbol) == typeid(token_type), "a symbol of an unknown kind");
+                check(managed_form::readers::member_list(entry).empty(), "a terminal with members");
+                break;
         }
         model.name = symbol.name();  // as rendered: an empty name shows as "<null>"
         if (members != nullptr) {

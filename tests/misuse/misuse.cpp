@@ -8,6 +8,7 @@
 
 #include "grammar_forms/managed_form/managed_form-lists.hpp"
 #include "grammar_forms/managed_form/managed_form-pointers.hpp"
+#include "grammar_forms/managed_form/managed_form-readers.hpp"
 #include "grammar_forms/managed_form/managed_form-selection.hpp"
 #include "grammar_forms/managed_form/managed_form-sequence.hpp"
 #include "grammar_forms/managed_form/managed_form.hpp"
@@ -129,8 +130,8 @@ void uses([[maybe_unused]] pointer_type a, [[maybe_unused]] pointer_type b) {
     // The grammar's operators, all from the one directive.
     const pointer_type l = new_pointer(+"L"sv);
     const pointer_type rule = ((a & b & l) + "A B L") / a + "R";
-    (void)pointers::kind(rule);
-    (void)pointers::members(rule).size();
+    (void)readers::kind(rule);
+    (void)readers::members(rule).size();
 #endif
 }
 

@@ -56,6 +56,7 @@ set(expected
     ${bindir}/raw_form-run
     ${includedir}/grammar_forms/managed_form/managed_form-lists.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-pointers.hpp
+    ${includedir}/grammar_forms/managed_form/managed_form-readers.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-run.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-selection.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-sequence.hpp

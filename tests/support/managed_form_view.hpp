@@ -9,8 +9,7 @@
 
 #include "grammar_forms/managed_form/managed_form-lists.hpp"
 #include "grammar_forms/managed_form/managed_form-pointers.hpp"
-#include "grammar_forms/managed_form/managed_form-selection.hpp"
-#include "grammar_forms/managed_form/managed_form-sequence.hpp"
+#include "grammar_forms/managed_form/managed_form-readers.hpp"
 #include "grammar_forms/managed_form/managed_form.hpp"
 #include "support/grammar_shape.hpp"
 #include "testing/managed_form-testing.hpp"
@@ -26,13 +25,14 @@ inline std::size_t entry_number(const std::vector<managed_form::pointers::pointe
 
 inline program_view_type<managed_form::pointers::pointer_type> managed_view() {
     namespace pointers = managed_form::pointers;
+    namespace readers = managed_form::readers;
     using managed_form::kind_type;
     using pointers::pointer_type;
     return {[](pointer_type handle) -> seen_symbol_type<pointer_type> {
                 if (handle == pointer_type()) return {listed_kind_type::terminal, "(an empty handle)", {}};
                 const std::string name = pointers::constant_reference(handle).name();
-                const managed_form::lists::list members = pointers::members(handle);
-                switch (pointers::kind(handle)) {
+                const managed_form::lists::list& members = readers::member_list(handle);
+                switch (readers::kind(handle)) {
                     case kind_type::selection:
                         return {listed_kind_type::selection, name, {members.begin(), members.end()}};
                     case kind_type::sequence:

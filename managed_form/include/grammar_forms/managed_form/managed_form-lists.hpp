@@ -5,17 +5,17 @@
 // a list the way the composite kinds read their members. A list, like the
 // composite that holds it, is a value: its nodes are its own, on the heap.
 //
-// A position follows the list it was made from, and that list keeps an
-// epoch that moves on whenever its nodes may go: when the list is moved
-// from (its nodes go to the list moved into), assigned another list, or
-// cleared; so also when the composite holding it is. A position made before
-// such a change raises stale_position_error_type when it is next used, and
-// never reads a node. Appending changes no epoch, nor does assigning a list
-// to itself: a position stays where it was, and one past the last handle
-// stays past it.
-// A position into a list that no longer exists (destroyed, or with the
-// composite or store entry that held it) is undefined to use, as for any
-// standard container.
+// Example:
+//   namespace lists = managed_form::lists;
+//   using namespace managed_form::operators;
+//   const grammar_forms::runtime::started_units_type units(managed_form::run::units());
+//   const managed_form::pointers::pointer_type a = managed_form::pointers::new_pointer(+"a"sv);
+//   lists::list members{a};
+//   lists::append(members, a);
+//   for (lists::position_type at = lists::first(members); lists::has_element(at); at = lists::next(at)) {
+//       (void)managed_form::pointers::constant_reference(lists::element(at)).name();
+//   }
+//   const std::string text = lists::join_names(members, " ");  // "a a"
 #pragma once
 
 #include <cstdint>
@@ -34,15 +34,19 @@
 
 namespace managed_form::lists {
 
-// A position was used after its list was moved from, assigned to or
-// cleared.
-class stale_position_error_type : public grammar_forms::runtime::failure_type {
-public:
-    stale_position_error_type() noexcept : failure_type("position of a list changed since it was made") {}
-};
-
 class position_type;
 
+// A position follows the list it was made from, and that list keeps an
+// epoch that moves on whenever its nodes may go: when the list is moved
+// from (its nodes go to the list moved into), assigned another list, or
+// cleared; so also when the composite holding it is. A position made before
+// such a change raises stale_position_error_type when it is next used, and
+// never reads a node. Appending changes no epoch, nor does assigning a list
+// to itself: a position stays where it was, and one past the last handle
+// stays past it. A position into a list that no longer exists (destroyed,
+// or with the composite or store entry that held it) is undefined to use,
+// as for any standard container.
+//
 // The list of handles: the standard list, and the epoch its positions are
 // checked against. Its iterators are the standard list's, with the standard
 // list's rules; positions are the checked way through it.
@@ -122,6 +126,13 @@ private:
     list::const_iterator at_;  // meaningful only with a container
 };
 
+// A position was used after its list was moved from, assigned to or
+// cleared.
+class stale_position_error_type : public grammar_forms::runtime::failure_type {
+public:
+    stale_position_error_type() noexcept : failure_type("position of a list changed since it was made") {}
+};
+
 // Adds `handle` at the end; positions made before stay valid. Should the
 // new node not be had, the list is as it was.
 inline void append(list& container, pointers::pointer_type handle) { container.handles_.push_back(handle); }
@@ -182,7 +193,8 @@ public:
 
     // Stores a copy of `left` named `name` and returns its handle; left's own
     // name is not used, and left does not change. The members are copied
-    // once, into the list that the stored copy keeps.
+    // once, into the list that the stored copy keeps. Outside the store's
+    // start-up and clean-up, pointers::not_started_error_type.
     [[nodiscard]] friend pointers::pointer_type operator+(const Kind& left, std::string_view name) {
         return pointers::new_pointer(Kind(std::string(name), left.list_));
     }

@@ -9,6 +9,31 @@
 // it fails (memory running out included), leaves the store and its argument
 // as they were.
 //
+// Example:
+//   using namespace managed_form::operators;
+//   using managed_form::pointers::pointer_type;
+//   const grammar_forms::runtime::started_units_type units(managed_form::run::units());
+//   const pointer_type x = managed_form::pointers::new_pointer(+"x"sv);
+//   const pointer_type placeholder = managed_form::pointers::new_pointer(managed_form::selection::null_selection());
+//   managed_form::pointers::replace_element(placeholder, x);
+//   const std::unique_ptr<managed_form::token_type> copy = managed_form::pointers::element(placeholder);  // "x"
+//
+// One thread only: nothing here is locked.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+#include "grammar_forms/managed_form/managed_form.hpp"
+#include "grammar_forms/runtime/failure.hpp"
+
+namespace managed_form::pointers {
+
+// The store's kind of list: each entry owns one symbol of any kind, never
+// null.
+using dlls = std::list<std::unique_ptr<token_type>>;
+
 // Where symbols live, and who frees them: each entry, and the symbol in it,
 // is on the heap. The store owns its entries and their symbols;
 // replace_element() frees the symbol it replaces, and the clean-up frees
@@ -22,39 +47,6 @@
 // released_store_error_type without touching what the store held. Copying
 // and comparing such a handle stay safe.
 //
-// One thread only: nothing here is locked.
-#pragma once
-
-#include <cstdint>
-#include <list>
-#include <memory>
-
-#include "grammar_forms/managed_form/managed_form.hpp"
-#include "grammar_forms/runtime/failure.hpp"
-
-namespace managed_form::lists {
-class list;
-}  // namespace managed_form::lists
-
-namespace managed_form::pointers {
-
-// An empty handle (or list position) was given where an entry is needed.
-class no_element_error_type : public grammar_forms::runtime::failure_type {
-public:
-    no_element_error_type() noexcept : failure_type("Position cursor has no element") {}
-};
-
-// A handle was read after the store that made it was released: its entry is
-// gone, also when a new store has started since.
-class released_store_error_type : public grammar_forms::runtime::failure_type {
-public:
-    released_store_error_type() noexcept : failure_type("handle of a released store") {}
-};
-
-// The store's kind of list: each entry owns one symbol of any kind, never
-// null.
-using dlls = std::list<std::unique_ptr<token_type>>;
-
 // A handle: designates one entry of the store, or nothing (the default).
 // Besides the entry, it holds the generation of the store that made it.
 class pointer_type {
@@ -76,11 +68,13 @@ private:
 };
 
 // Stores a copy of `element`, of its dynamic kind, in a new last entry.
+// Outside the unit's start-up and clean-up, not_started_error_type.
 [[nodiscard]] pointer_type new_pointer(const token_type& element);
 
 // Stores `element` itself, of its dynamic kind, in a new last entry: its
 // fields are moved in once the entry and the symbol's storage are had, so a
-// failure leaves `element` as it was.
+// failure (not_started_error_type outside the unit's start-up and clean-up
+// among them) leaves `element` as it was.
 [[nodiscard]] pointer_type new_pointer(token_type&& element);
 
 // A copy of the symbol stored behind `pointer` now, owned by the caller.
@@ -90,14 +84,6 @@ private:
 // holds until that entry is replaced.
 [[nodiscard]] const token_type& constant_reference(pointer_type pointer);
 
-// The kind of the symbol stored behind `pointer` now, read in place.
-[[nodiscard]] kind_type kind(pointer_type pointer);
-
-// A copy of the member list of the composite stored behind `pointer` now,
-// owned by the caller; the empty list for a terminal. The symbols are not
-// copied. Its type is complete with managed_form-lists.hpp.
-[[nodiscard]] lists::list members(pointer_type pointer);
-
 // Puts a copy of the symbol behind `new_value` into the entry of `pointer`,
 // then frees the symbol that the entry held before. The two entries stay
 // independent. Both may be the same handle.
@@ -105,11 +91,36 @@ void replace_element(pointer_type pointer, pointer_type new_value);
 
 // The unit's start-up and clean-up: the store is made empty, and released
 // by destroying its symbols from the first entry to the last; the clean-up
-// starts a new generation, so no handle made before it is read again. A second
+// starts a new generation, so no handle made before it is read again. There
+// is no store before the start-up or after the clean-up: what needs one
+// (new_pointer, infix +, null_selection()) raises not_started_error_type,
+// changing nothing; reading a handle raises what it raises while a store
+// runs (no_element_error_type, released_store_error_type). A second
 // start-up without a clean-up in between raises grammar_forms::runtime::started_twice_error_type
 // and leaves the store as it was; a clean-up of a store that is not started
 // does nothing.
 void start_up();
 void clean_up() noexcept;
+
+// An empty handle (or list position) was given where an entry is needed.
+class no_element_error_type : public grammar_forms::runtime::failure_type {
+public:
+    no_element_error_type() noexcept : failure_type("Position cursor has no element") {}
+};
+
+// The store was needed before the unit's start-up or after its clean-up:
+// there is no store then. A handle made at namespace scope is made before
+// any start-up, and so raises it before main.
+class not_started_error_type : public grammar_forms::runtime::failure_type {
+public:
+    not_started_error_type() noexcept : failure_type("store not started") {}
+};
+
+// A handle was read after the store that made it was released: its entry is
+// gone, also when a new store has started since.
+class released_store_error_type : public grammar_forms::runtime::failure_type {
+public:
+    released_store_error_type() noexcept : failure_type("handle of a released store") {}
+};
 
 }  // namespace managed_form::pointers

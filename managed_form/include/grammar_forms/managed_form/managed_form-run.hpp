@@ -1,4 +1,8 @@
 // The handle-based grammar program: its main procedure and its units.
+//
+// Example:
+//   const grammar_forms::runtime::started_units_type units(managed_form::run::units());
+//   managed_form::run::run();  // the listing, on standard output
 #pragma once
 
 #include <span>

@@ -3,6 +3,17 @@
 // `/` makes an unnamed selection value of two handles, never looking at what
 // they designate; infix `+` stores a named copy and returns its handle.
 // null_selection, the empty unnamed selection, is what placeholders copy.
+//
+// Example:
+//   using namespace managed_form::operators;
+//   const grammar_forms::runtime::started_units_type units(managed_form::run::units());
+//   const managed_form::pointers::pointer_type t = managed_form::pointers::new_pointer(+"T"sv);
+//   const managed_form::pointers::pointer_type f = managed_form::pointers::new_pointer(+"F"sv);
+//   const managed_form::selection::token_type either = t / f;  // "T | F", unnamed
+//   const managed_form::pointers::pointer_type rule = either + "R";
+//   const managed_form::pointers::pointer_type placeholder =
+//       managed_form::pointers::new_pointer(managed_form::selection::null_selection());
+//   managed_form::pointers::replace_element(placeholder, rule);
 #pragma once
 
 #include <string_view>
@@ -22,7 +33,8 @@ public:
 [[nodiscard]] token_type operator/(pointers::pointer_type left, pointers::pointer_type right);
 
 // The empty, unnamed selection. It exists from the unit's start-up to its
-// clean-up; outside that time it raises std::bad_optional_access.
+// clean-up, which the units run within the store's; outside that time it
+// raises pointers::not_started_error_type, as the store does.
 [[nodiscard]] const token_type& null_selection();
 
 // Makes null_selection; grammar_forms::runtime::started_twice_error_type, changing nothing,

@@ -3,6 +3,15 @@
 // `&` builds an unnamed sequence value from left to right; a left handle that
 // designates a stored sequence is continued, not nested. Infix `+` stores a
 // named copy and returns its handle.
+//
+// Example:
+//   using namespace managed_form::operators;
+//   const grammar_forms::runtime::started_units_type units(managed_form::run::units());
+//   const managed_form::pointers::pointer_type e = managed_form::pointers::new_pointer(+"E"sv);
+//   const managed_form::pointers::pointer_type eof = managed_form::pointers::new_pointer(+"EOF"sv);
+//   const managed_form::sequence::token_type chain = e & eof & eof;  // "E EOF EOF", unnamed
+//   const managed_form::pointers::pointer_type l = (e & eof) + "L";
+//   const managed_form::sequence::token_type continued = l & eof;  // l's members and name, then eof
 #pragma once
 
 #include <string_view>

@@ -5,7 +5,13 @@
 // and goes back when it is destroyed, wherever it lives. It never refers to
 // another symbol by address, only through the store's handles. A symbol
 // known only through the root kind is copied whole with clone(), which keeps
-// its dynamic kind and all its fields.
+// its dynamic kind and all its fields. A terminal is a plain token_type.
+//
+// Example:
+//   using namespace managed_form::operators;
+//   const managed_form::token_type eof = +"EOF"sv;
+//   const std::unique_ptr<managed_form::token_type> copy = eof.clone();
+//   const std::string shown = copy->name() + " " + managed_form::token_type().name();  // "EOF <null>"
 //
 // One thread only: nothing here is locked.
 #pragma once
@@ -21,9 +27,6 @@
 
 namespace managed_form {
 
-// What a symbol is: a terminal (the root kind), a selection or a sequence.
-enum class kind_type { terminal, selection, sequence };
-
 class token_type;
 
 // A kind derived from the root kind, not the root kind itself.
@@ -32,18 +35,8 @@ concept derived_kind_of_token =
     std::derived_from<std::remove_cvref_t<Kind>, token_type> && !std::same_as<std::remove_cvref_t<Kind>, token_type>;
 
 namespace constructors {
-// A new terminal whose name is `name`, character for character.
 [[nodiscard]] token_type operator+(std::string_view name);
 }  // namespace constructors
-
-// The form's operators, for a using-directive: `using namespace
-// managed_form::operators;` brings in those of the headers included (prefix
-// `+` here, `/` with managed_form-selection.hpp, `&` with
-// managed_form-sequence.hpp). Infix `+`, which names a composite, is found
-// through its operand and needs none.
-namespace operators {
-using constructors::operator+;
-}  // namespace operators
 
 // The root symbol kind; a terminal is a plain token_type.
 class token_type {
@@ -69,7 +62,12 @@ public:
     token_type(const token_type&) = default;
     token_type(token_type&&) noexcept = default;
     token_type& operator=(const token_type&) = default;
-    token_type& operator=(token_type&&) noexcept = default;
+    // A symbol moved into itself stays as it was: a composite's defaulted
+    // move passes its root part here, and its list keeps itself too.
+    token_type& operator=(token_type&& other) noexcept {
+        if (this != &other) name_ = std::move(other.name_);
+        return *this;
+    }
 
     // Copying or moving a derived kind's value into the root kind would
     // slice it to its name alone, so it does not compile: clone() copies
@@ -93,5 +91,22 @@ private:
 
     std::string name_;  // empty for a symbol without a name
 };
+
+namespace constructors {
+// A new terminal whose name is `name`, character for character.
+[[nodiscard]] token_type operator+(std::string_view name);
+}  // namespace constructors
+
+// The form's operators, for a using-directive: `using namespace
+// managed_form::operators;` brings in those of the headers included (prefix
+// `+` here, `/` with managed_form-selection.hpp, `&` with
+// managed_form-sequence.hpp). Infix `+`, which names a composite, is found
+// through its operand and needs none.
+namespace operators {
+using constructors::operator+;
+}  // namespace operators
+
+// What a symbol is: a terminal (the root kind), a selection or a sequence.
+enum class kind_type { terminal, selection, sequence };
 
 }  // namespace managed_form
