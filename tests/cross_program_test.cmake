@@ -43,6 +43,15 @@ function(run_program output)
                   RESULT_VARIABLE status)
   file(READ "${work}/err" err)
   file(READ "${work}/err" err_bytes HEX)
+  # The emulator's own lines, which tools/wine-run writes before the program
+  # starts when it tries a run again, are shown and taken out.
+  while(err MATCHES "^(tools/wine-run: [^\n]*\n)")
+    message(STATUS "${CMAKE_MATCH_1}")
+    string(LENGTH "${CMAKE_MATCH_1}" length)
+    string(SUBSTRING "${err}" ${length} -1 err)
+    math(EXPR length "${length} * 2")
+    string(SUBSTRING "${err_bytes}" ${length} -1 err_bytes)
+  endwhile()
   set(status "${status}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
   # The lines end as LINE_END says, and only so.

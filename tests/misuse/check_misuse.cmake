@@ -48,6 +48,12 @@ list(APPEND cases
   "MANAGED_LIST_OF_A_TEMPORARY_KEPT clang -Werror=dangling|will be destroyed"
   "MANAGED_POSITION_OF_A_TEMPORARY_KEPT clang -Werror=dangling|will be destroyed")
 
+# Infix + binds tighter than &: a member named without parentheses is a
+# reference or a handle, which infix + does not name.
+list(APPEND cases
+  "MANAGED_MEMBER_NAMED_WITHOUT_PARENTHESES|no match for|invalid operands"
+  "RAW_MEMBER_NAMED_WITHOUT_PARENTHESES|no match for|invalid operands")
+
 string(REPLACE "|" ";" flags "${FLAGS}")
 string(REPLACE "|" ";" folders "${INCLUDE}")
 set(include "")

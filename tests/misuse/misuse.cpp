@@ -46,6 +46,8 @@ void uses(pointer_type a, pointer_type b, [[maybe_unused]] pointer_type c) {
     (void)by_value(a / b);
 #elif defined(MISUSE_MANAGED_ALTERNATIVES_OF_A_VALUE)
     (void)((a / b) / c);
+#elif defined(MISUSE_MANAGED_MEMBER_NAMED_WITHOUT_PARENTHESES)
+    (void)(a & b + "N");
 #else
     // A terminal is a plain root symbol: it copies, moves and assigns.
     token_type terminal = +"a"sv;
@@ -86,6 +88,8 @@ void uses(token_access_type a, token_access_type b, [[maybe_unused]] token_acces
 #elif defined(MISUSE_RAW_REFERENCE_TO_A_VALUE)
     sequence::token_type value = a & b;
     const token_access_type member = &value;
+#elif defined(MISUSE_RAW_MEMBER_NAMED_WITHOUT_PARENTHESES)
+    (void)(a & b + "N");
 #else
     // A value on the left of `/` is cloned into the free store.
     (void)((a / b) / c);
