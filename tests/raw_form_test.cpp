@@ -384,6 +384,52 @@ TEST(raw_free_store, allocates_aligned_blocks_that_do_not_overlap) {
     raw_form::testing::release_free_store();
 }
 
+// Where an object of the form, or any other the free store makes, stands,
+// and the alignment its type asks.
+struct placed_type {
+    std::uintptr_t address;
+    std::size_t alignment;
+};
+
+template <class T>
+placed_type placed(raw_form::access_type<T> object) {
+    return {reinterpret_cast<std::uintptr_t>(&*object), alignof(T)};
+}
+
+TEST(raw_free_store, makes_each_object_at_the_alignment_of_its_type) {
+    // Made without a store of its own, which at the wrong alignment could
+    // trap before the check.
+    struct alignas(64) wide_type {
+        wide_type() noexcept {}  // NOLINT(modernize-use-equals-default)
+        std::byte bytes[64];
+    };
+    struct object_case {
+        std::string_view what;
+        placed_type (*make)();
+    };
+    const object_case cases[] = {
+        {"a terminal", [] { return placed(+"t"sv); }},
+        {"a selection", [] { return placed(raw_form::allocate<selection::token_type>()); }},
+        {"a named sequence", [] { return placed((+"a"sv & +"b"sv) + "S"); }},
+        {"a chain node", [] { return placed(lists::first(lists::add(+"a"sv, {}))); }},
+        {"an object of 64-byte alignment", [] { return placed(raw_form::allocate<wide_type>()); }},
+    };
+    raw_form::testing::release_free_store();
+    // In the static buffer, then in a chunk from the heap; each object made
+    // right after a one-byte text, which leaves the bump pointer at an odd
+    // address.
+    for (const std::string_view where : {"in the static buffer", "in a chunk"}) {
+        if (where == "in a chunk") (void)raw_form::new_text(std::string(5000, 'n'));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::string(where));
+            (void)raw_form::new_text("x");
+            const placed_type object = c.make();
+            EXPECT_EQ(object.address % object.alignment, 0U) << "aligned to " << object.alignment;
+        }
+    }
+    raw_form::testing::release_free_store();
+}
+
 TEST(raw_free_store, refuses_what_cannot_be_had_and_stays_usable) {
     raw_form::testing::release_free_store();
     const std::int64_t before = allocations::live();
