@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "grammar_forms/raw_form/raw_form-lists.hpp"
+#include "grammar_forms/raw_form/raw_form-readers.hpp"
 #include "grammar_forms/raw_form/raw_form-run.hpp"
 #include "grammar_forms/raw_form/raw_form-selection.hpp"
 #include "grammar_forms/raw_form/raw_form-sequence.hpp"
@@ -273,12 +274,12 @@ TEST(raw_composite, kind_and_members_are_read_through_the_root_kind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol.name());
-        EXPECT_EQ(raw_form::kind(c.symbol), c.kind);
-        EXPECT_EQ(test_support::walk(lists::members(c.symbol)), c.members);
+        EXPECT_EQ(raw_form::readers::kind(c.symbol), c.kind);
+        EXPECT_EQ(test_support::walk(raw_form::readers::members(c.symbol)), c.members);
     }
     // The header shares the composite's nodes: a member appended after the
     // composite's last node is walked from it too.
-    const lists::list_type members = lists::members(*chain);
+    const lists::list_type members = raw_form::readers::members(*chain);
     EXPECT_EQ((*chain & a).image(), "a b C a");
     EXPECT_EQ(test_support::walk(members), (std::vector<token_access_type>{a, b, choice, a}));
 }

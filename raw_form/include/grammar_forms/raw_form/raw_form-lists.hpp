@@ -49,10 +49,6 @@ using cursor_type = access_type<node_type>;
 // member shows its own name only, so rendering never descends into it.
 [[nodiscard]] std::string join_names(list_type list, std::string_view separator);
 
-// The chain header of `token`, when it is a composite (kind() tells), and the
-// empty chain for a terminal: a copy, sharing the composite's nodes.
-[[nodiscard]] list_type members(const token_type& token) noexcept;
-
 class node_type {
 public:
     explicit node_type(token_access_type item) noexcept : item_(item) {}

@@ -176,10 +176,6 @@ private:
 // What a symbol is: a terminal (the root kind), a selection or a sequence.
 enum class kind_type { terminal, selection, sequence };
 
-// The kind of `token`, a symbol of the free store or a composite value;
-// lists::members() gives a composite's members.
-[[nodiscard]] kind_type kind(const token_type& token) noexcept;
-
 // The form's operators, for a using-directive: `using namespace
 // raw_form::operators;` brings in those of the headers included (prefix `+`
 // here, `/` and `or` with raw_form-selection.hpp, `&` with
