@@ -1,11 +1,19 @@
-// The free store that every raw symbol, name text and chain node is
-// allocated from; raw_form.hpp's allocate() and new_text() are its users.
+// The free store: the bump allocator that every raw symbol, name text and
+// chain node is made in.
 //
-// It starts in a static buffer and grows by chunks taken from the heap with
-// operator new, each twice the size of the one before. It only grows:
-// nothing in it is released while the program runs, and its chunks go with
-// the process. Taking memory is a bump of a pointer, inline; only what does
-// not fit in the current chunk calls out, to take the next one.
+// A store takes chunks from the heap with operator new, each twice the size
+// of the one before, and hands out memory from the latest one by a bump of a
+// pointer, inline; only what does not fit calls out, to take the next chunk.
+// Nothing in a store is released one by one: a store gives back all of its
+// chunks at once, when it is destroyed. raw_form.hpp's allocate() and
+// new_text() make everything in one program-wide store, program_free_store(),
+// which is never destroyed: its chunks go with the process, so every symbol
+// lives until the program ends.
+//
+// Example:
+//   raw_form::free_store_type store;
+//   void* const memory = store.allocate(24, alignof(std::max_align_t));
+//   static_cast<char*>(memory)[23] = 'x';
 //
 // One thread only: nothing here is locked.
 #pragma once
@@ -13,32 +21,32 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "grammar_forms/runtime/failure.hpp"  // for its refusal of a build without RTTI or exceptions
+#include "grammar_forms/runtime/failure.hpp"
 
 namespace raw_form {
 
-// An alignment that is not a power of two was asked of the free store.
-class alignment_error_type : public grammar_forms::runtime::failure_type {
-public:
-    alignment_error_type() noexcept : failure_type("alignment not a power of two") {}
-};
-
 class free_store_type {
 public:
-    free_store_type() = delete;
+    constexpr free_store_type() noexcept = default;  // empty: it takes its first chunk when first asked
+    free_store_type(const free_store_type&) = delete;
+    free_store_type& operator=(const free_store_type&) = delete;
+    ~free_store_type();  // gives back every chunk: all made in the store is gone
 
-    // `size` bytes aligned to `alignment`. Raises alignment_error_type, taking
-    // nothing, when `alignment` is not a power of two, and std::bad_alloc
-    // when the heap has no chunk to give, or when `size` and `alignment`
-    // together pass what can be addressed.
-    [[nodiscard]] static void* allocate(std::size_t size, std::size_t alignment) {
+    // `size` bytes aligned to `alignment`, valid until the store is
+    // destroyed. Raises alignment_error_type, taking nothing, when
+    // `alignment` is not a power of two, and std::bad_alloc when the heap has
+    // no chunk to give, or when `size` and `alignment` together pass what can
+    // be addressed.
+    [[nodiscard]] void* allocate(std::size_t size, std::size_t alignment) {
         const auto room = static_cast<std::size_t>(end_ - next_);
         const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
         // An alignment with more than one bit set goes out of line, to be
         // refused there; for an alignment known when compiling, as every
         // caller's in the form is, the test costs nothing. Zero has no bit,
-        // but its padding is the whole address space, which never fits.
-        if ((alignment & (alignment - 1)) != 0 || padding > room || size > room - padding)
+        // but its padding is the whole address space, which never fits. A
+        // chunk's last byte stays unused, so that an empty store, which has
+        // no room at all, takes a chunk even for no bytes.
+        if ((alignment & (alignment - 1)) != 0 || padding > room || size >= room - padding)
             return allocate_in_new_chunk(size, alignment);
         std::byte* const memory = next_ + padding;
         next_ = memory + size;
@@ -46,15 +54,46 @@ public:
     }
 
 private:
-    // Only raw_form.cpp and the testing library reach the store's state,
-    // through the class that raw_form-free_store-state.hpp defines.
-    friend class free_store_access_type;
+    // The head of a chunk taken from the heap; its room follows it.
+    struct chunk_type {
+        chunk_type* previous;
+    };
 
-    static void* allocate_in_new_chunk(std::size_t size, std::size_t alignment);
+    void* allocate_in_new_chunk(std::size_t size, std::size_t alignment);
 
-    // The unused part of the current chunk, or of the static buffer.
-    static std::byte* next_;
-    static std::byte* end_;
+    static constexpr std::size_t first_chunk_size = 8192;
+
+    // The unused part of the current chunk; both null in an empty store.
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
+    chunk_type* chunks_ = nullptr;                    // the latest first; each one had with ::operator new
+    std::size_t next_chunk_size_ = first_chunk_size;  // unless an object needs more
 };
+
+// An alignment that is not a power of two was asked of a free store.
+class alignment_error_type : public grammar_forms::runtime::failure_type {
+public:
+    alignment_error_type() noexcept : failure_type("alignment not a power of two") {}
+};
+
+namespace detail {
+
+// Holds the program-wide store without ever destroying it.
+union program_free_store_type {
+    constexpr program_free_store_type() noexcept : store() {}
+    // Destroys nothing, where a defaulted one would be deleted: a union's
+    // member is destroyed only by name.
+    // NOLINTNEXTLINE(modernize-use-equals-default)
+    ~program_free_store_type() {}
+    free_store_type store;
+};
+
+extern program_free_store_type program_free_store;
+
+}  // namespace detail
+
+// The store that allocate() and new_text() make everything in: one for the
+// whole program, never destroyed.
+[[nodiscard]] inline free_store_type& program_free_store() noexcept { return detail::program_free_store.store; }
 
 }  // namespace raw_form

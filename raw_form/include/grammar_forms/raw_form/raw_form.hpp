@@ -45,7 +45,7 @@ class access_type;
 // reference that designates something.
 template <class T, class... Arguments>
 [[nodiscard]] access_type<T> allocate(Arguments&&... arguments) {
-    void* memory = free_store_type::allocate(sizeof(T), alignof(T));
+    void* memory = program_free_store().allocate(sizeof(T), alignof(T));
     // Should the object's construction fail, its memory stays unused in the
     // free store, like all of the free store until the process ends.
     return access_type<T>(::new (memory) T(std::forward<Arguments>(arguments)...));
