@@ -10,7 +10,7 @@
 
 namespace raw_form {
 
-void raise_access_error() { grammar_forms::runtime::raise(access_error_type()); }
+void detail::raise_access_error() { grammar_forms::runtime::raise(access_error_type()); }
 
 constinit detail::program_free_store_type detail::program_free_store;
 

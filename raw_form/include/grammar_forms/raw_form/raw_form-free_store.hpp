@@ -1,5 +1,5 @@
 // The free store: the bump allocator that every raw symbol, name text and
-// chain node is made in.
+// chain node is made in, and the reference to a name text made there.
 //
 // A store takes chunks from the heap with operator new, each twice the size
 // of the one before, and hands out memory from the latest one by a bump of a
@@ -20,6 +20,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "grammar_forms/runtime/failure.hpp"
 
@@ -90,10 +92,45 @@ union program_free_store_type {
 
 extern program_free_store_type program_free_store;
 
+// Raises raw_form.hpp's access_error_type.
+[[noreturn]] void raise_access_error();
+
 }  // namespace detail
 
 // The store that allocate() and new_text() make everything in: one for the
 // whole program, never destroyed.
 [[nodiscard]] inline free_store_type& program_free_store() noexcept { return detail::program_free_store.store; }
+
+class text_access_type;
+
+// A copy of `text` in the program's free store: the only way to a name text.
+[[nodiscard]] text_access_type new_text(std::string_view text);
+
+// A nullable, non-owning reference to a name text of the free store; null
+// for a symbol without a name, while the empty text is a name. The characters
+// never change, so symbols share a name by copying the reference.
+class text_access_type {
+public:
+    constexpr text_access_type() noexcept = default;
+    // Implicit, as for std::optional: std::nullopt is no name.
+    // cppcheck-suppress noExplicitConstructor
+    constexpr text_access_type(std::nullopt_t) noexcept {}
+
+    [[nodiscard]] constexpr bool is_null() const noexcept { return !text_.has_value(); }
+
+    // A view of the characters, by value: they live as long as the free
+    // store, longer than this reference. Raises access_error_type for a null
+    // reference.
+    [[nodiscard]] std::string_view operator*() const {
+        if (is_null()) detail::raise_access_error();
+        return *text_;
+    }
+
+private:
+    constexpr explicit text_access_type(std::string_view text) noexcept : text_(text) {}
+    friend text_access_type new_text(std::string_view);
+
+    std::optional<std::string_view> text_;
+};
 
 }  // namespace raw_form
