@@ -255,7 +255,7 @@ TEST(raw_operators, extending_a_sequence_value_extends_its_own_walk) {
     EXPECT_EQ(s2.image(), "a a x");
 }
 
-TEST(raw_composite, kind_and_members_are_read_through_the_root_kind) {
+TEST(raw_readers, kind_and_members_are_read_through_the_root_kind) {
     using raw_form::kind_type;
     const token_access_type a = +"a"sv, b = +"b"sv;
     const selection::token_access_type choice = (a / b) + "C";
@@ -504,35 +504,41 @@ TEST(raw_free_store, refuses_an_alignment_that_is_not_a_power_of_two) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(store.allocate(8, 8)) % 8, 0U);
 }
 
+// The grammar as build_grammar() builds it, and as forms_graph draws it
+// after each of its steps, taken in turn: both tie every rule to the symbols
+// the listing names.
 TEST(raw_program, build_grammar_ties_every_rule_to_the_right_symbols) {
     const test_support::listed_grammar_type listed = test_support::read_listing();
-    const raw_form::run::grammar_type g = raw_form::run::build_grammar();
-    const std::vector<std::string> faults =
-        test_support::structure_faults(listed, token_access_type(g.l), test_support::raw_view());
-    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    const auto step_by_step = [] {
+        raw_form::run::grammar_type g;
+        std::vector<std::string_view> names;
+        for (const raw_form::run::build_step_type& step : raw_form::run::build_steps()) {
+            step.take(g);
+            EXPECT_FALSE(step.name.empty());
+            EXPECT_EQ(std::ranges::count(names, step.name), 0) << "two steps are named " << step.name;
+            names.push_back(step.name);
+        }
+        return g;
+    };
+    struct build_case {
+        std::string_view how;
+        raw_form::run::grammar_type (*build)();
+    };
+    const build_case cases[] = {{"build_grammar()", raw_form::run::build_grammar}, {"step by step", step_by_step}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const raw_form::run::grammar_type g = c.build();
+        const std::vector<std::string> faults =
+            test_support::structure_faults(listed, token_access_type(g.l), test_support::raw_view());
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    }
     // Every field of grammar_type is a reference, one for each rule and
     // terminal of the listing: a symbol more is one the listing lacks.
-    constexpr std::size_t fields = sizeof(g) / sizeof(token_access_type);
-    static_assert(sizeof(g) % sizeof(token_access_type) == 0);
+    constexpr std::size_t fields = sizeof(raw_form::run::grammar_type) / sizeof(token_access_type);
+    static_assert(sizeof(raw_form::run::grammar_type) % sizeof(token_access_type) == 0);
     EXPECT_EQ(fields, listed.rules() + listed.terminals())
         << "grammar_type holds " << fields << " references; the listing has " << listed.rules() << " rules and "
         << listed.terminals() << " terminals";
-}
-
-// forms_graph draws the build after each of its steps: taken in turn, they
-// build the whole grammar, and each has a name of its own.
-TEST(raw_program, its_steps_taken_in_turn_build_the_whole_grammar) {
-    raw_form::run::grammar_type g;
-    std::vector<std::string_view> names;
-    for (const raw_form::run::build_step_type& step : raw_form::run::build_steps()) {
-        step.take(g);
-        EXPECT_FALSE(step.name.empty());
-        EXPECT_EQ(std::ranges::count(names, step.name), 0) << "two steps are named " << step.name;
-        names.push_back(step.name);
-    }
-    const std::vector<std::string> faults =
-        test_support::structure_faults(test_support::read_listing(), token_access_type(g.l), test_support::raw_view());
-    for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 // A symbol's kind, name and members (by identity), as the table below gives
@@ -554,17 +560,20 @@ std::ostream& operator<<(std::ostream& out, const shape_type& shape) {
 
 shape_type shape_of(token_access_type token) {
     const raw_form::token_type& symbol = *token;
-    if (const auto* rule = dynamic_cast<const selection::token_type*>(&symbol)) {
-        return {"selection", rule->name(), walk(rule->list())};
-    }
-    if (const auto* rule = dynamic_cast<const sequence::token_type*>(&symbol)) {
-        return {"sequence", rule->name(), walk(rule->list())};
+    switch (raw_form::readers::kind(symbol)) {
+        case raw_form::kind_type::selection:
+            return {"selection", symbol.name(), walk(raw_form::readers::members(symbol))};
+        case raw_form::kind_type::sequence:
+            return {"sequence", symbol.name(), walk(raw_form::readers::members(symbol))};
+        case raw_form::kind_type::terminal: break;
     }
     return {"terminal", symbol.name(), {}};
 }
 
-// The four-rule grammar's own table, by the fields of grammar_type: it holds
-// while listing.hpp holds that grammar.
+// The four-rule grammar's own table, by the fields of grammar_type: each
+// field is the symbol that the rules use, which the structure against the
+// listing, walked from L alone, does not see. It holds while listing.hpp
+// holds that grammar.
 TEST(raw_program, builds_the_four_rule_grammar_as_its_table_says) {
     // cppcheck-suppress knownConditionTrueFalse ; false while listing.hpp holds this grammar
     if (test_support::expected_listing != test_support::tabled_listing) {
