@@ -408,7 +408,8 @@ TEST(raw_free_store, makes_each_object_at_the_alignment_of_its_type) {
     // Made without a store of its own, which at the wrong alignment could
     // trap before the check.
     struct alignas(64) wide_type {
-        wide_type() noexcept {}  // NOLINT(modernize-use-equals-default)
+        // NOLINTNEXTLINE(modernize-use-equals-default,cppcoreguidelines-pro-type-member-init)
+        wide_type() noexcept {}
         std::byte bytes[64];
     };
     struct object_case {

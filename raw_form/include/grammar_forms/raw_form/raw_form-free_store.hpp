@@ -87,6 +87,8 @@ union program_free_store_type {
     // member is destroyed only by name.
     // NOLINTNEXTLINE(modernize-use-equals-default)
     ~program_free_store_type() {}
+    program_free_store_type(const program_free_store_type&) = delete;
+    program_free_store_type& operator=(const program_free_store_type&) = delete;
     free_store_type store;
 };
 
@@ -99,7 +101,9 @@ extern program_free_store_type program_free_store;
 
 // The store that allocate() and new_text() make everything in: one for the
 // whole program, never destroyed.
-[[nodiscard]] inline free_store_type& program_free_store() noexcept { return detail::program_free_store.store; }
+[[nodiscard]] inline free_store_type& program_free_store() noexcept {
+    return detail::program_free_store.store;  // NOLINT(cppcoreguidelines-pro-type-union-access): its one member
+}
 
 class text_access_type;
 
