@@ -101,16 +101,29 @@ TEST(raw_symbol, each_terminal_is_new_and_keeps_no_hold_on_the_callers_text) {
     EXPECT_EQ(terminal->name(), "integer");
 }
 
-TEST(raw_symbol, following_a_null_reference_fails) {
-    expect_failure<raw_form::access_error_type>([] { (void)token_access_type()->image(); }, "access check failed");
-    expect_failure<raw_form::access_error_type>([] { (void)*raw_form::text_access_type(); }, "access check failed");
-}
-
 TEST(raw_chain, empty_chain_and_null_cursor) {
     const lists::list_type empty;
     EXPECT_TRUE(lists::is_null(lists::first(empty)));
     EXPECT_TRUE(lists::is_null(lists::next(lists::cursor_type())));
-    expect_failure<raw_form::access_error_type>([] { (void)lists::item(lists::cursor_type()); }, "access check failed");
+}
+
+// Every null reference of the form, followed: a symbol's, a name text's, the
+// null cursor's, and a member's as its composite is rendered.
+TEST(raw_access, following_a_null_reference_fails) {
+    struct null_case {
+        std::string_view what;
+        void (*follow)();
+    };
+    const null_case cases[] = {
+        {"a symbol", [] { (void)token_access_type()->image(); }},
+        {"a name text", [] { (void)*raw_form::text_access_type(); }},
+        {"the null cursor's item", [] { (void)lists::item(lists::cursor_type()); }},
+        {"a member, rendered", [] { (void)(token_access_type() / +"x"sv).image(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_failure<raw_form::access_error_type>(c.follow, "access check failed");
+    }
 }
 
 TEST(raw_chain, walk_yields_members_in_order_and_ends) {
@@ -200,11 +213,6 @@ TEST(raw_composite, member_composites_show_their_name_even_in_a_cycle) {
     const token_access_type as_root = rule;
     EXPECT_EQ(as_root->image(), "R x | x");
     EXPECT_EQ(as_root->name(), "R");
-}
-
-TEST(raw_composite, a_null_member_fails_when_rendered) {
-    const auto value = token_access_type() / +"x"sv;
-    expect_failure<raw_form::access_error_type>([&] { (void)value.image(); }, "access check failed");
 }
 
 TEST(raw_operators, sequences_flatten_and_selections_nest) {
