@@ -5,17 +5,19 @@
 // of the one before, and hands out memory from the latest one by a bump of a
 // pointer, inline; only what does not fit calls out, to take the next chunk.
 // Nothing in a store is released one by one: a store gives back all of its
-// chunks at once, when it is destroyed. raw_form.hpp's allocate() and
-// new_text() make everything in one program-wide store, program_free_store(),
-// which is never destroyed: its chunks go with the process, so every symbol
-// lives until the program ends.
+// chunks at once, when it is destroyed. new_text() here and raw_form.hpp's
+// allocate() make everything in one program-wide store,
+// program_free_store(), which is never destroyed: its chunks go with the
+// process, so every symbol and text lives until the program ends. One thread
+// only: nothing here is locked.
 //
 // Example:
-//   raw_form::free_store_type store;
+//   raw_form::free_store_type store;  // a store of one's own, given back when it goes
 //   void* const memory = store.allocate(24, alignof(std::max_align_t));
 //   static_cast<char*>(memory)[23] = 'x';
+//   const raw_form::text_access_type name = raw_form::new_text("EOF");  // in the program's store
+//   const std::string characters(*name);  // "EOF"
 //
-// One thread only: nothing here is locked.
 #pragma once
 
 #include <cstddef>
