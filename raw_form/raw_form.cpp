@@ -1,7 +1,6 @@
 #include "grammar_forms/raw_form/raw_form.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <limits>
@@ -9,41 +8,37 @@
 #include <typeinfo>
 #include <utility>
 
-#include "raw_form/raw_form-free_store-state.hpp"
-
 namespace raw_form {
 
-void raise_access_error() { grammar_forms::runtime::raise(access_error_type()); }
+void detail::raise_access_error() { grammar_forms::runtime::raise(access_error_type()); }
 
-alignas(std::max_align_t) constinit decltype(free_store_access_type::in_place) free_store_access_type::in_place{};
-constinit free_store_access_type::chunk_type* free_store_access_type::chunks = nullptr;
-constinit std::size_t free_store_access_type::next_chunk_size = free_store_access_type::first_chunk_size;
+constinit detail::program_free_store_type detail::program_free_store;
 
-constinit std::byte* free_store_type::next_ = free_store_access_type::in_place.data();
-constinit std::byte* free_store_type::end_ =
-    free_store_access_type::in_place.data() + free_store_access_type::in_place.size();
+free_store_type::~free_store_type() {
+    while (chunks_ != nullptr) ::operator delete(std::exchange(chunks_, chunks_->previous));
+}
 
 void* free_store_type::allocate_in_new_chunk(std::size_t size, std::size_t alignment) {
-    using state = free_store_access_type;
     if (!std::has_single_bit(alignment)) grammar_forms::runtime::raise(alignment_error_type());
-    // The chunk's head and the padding that `alignment` may need come first;
-    // beyond its room, the chunk is as large as the object needs.
+    // The chunk's head and the padding that `alignment` may need come first,
+    // and its last byte stays unused; beyond that, the chunk is as large as
+    // the object needs.
     constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
-    if (size > most - sizeof(state::chunk_type) - alignment) grammar_forms::runtime::raise(std::bad_alloc());
-    const std::size_t chunk_size = std::max(state::next_chunk_size, sizeof(state::chunk_type) + alignment + size);
+    if (size > most - sizeof(chunk_type) - alignment) grammar_forms::runtime::raise(std::bad_alloc());
+    const std::size_t chunk_size = std::max(next_chunk_size_, sizeof(chunk_type) + alignment + size);
     void* const memory = ::operator new(chunk_size);
     // operator new makes the head implicitly: a struct of one pointer.
-    auto* const chunk = static_cast<state::chunk_type*>(memory);
-    chunk->previous = state::chunks;
-    state::chunks = chunk;
-    state::next_chunk_size = chunk_size <= most / 2 ? 2 * chunk_size : most;
-    next_ = static_cast<std::byte*>(memory) + sizeof(state::chunk_type);
+    auto* const chunk = static_cast<chunk_type*>(memory);
+    chunk->previous = chunks_;
+    chunks_ = chunk;
+    next_chunk_size_ = chunk_size <= most / 2 ? 2 * chunk_size : most;
+    next_ = static_cast<std::byte*>(memory) + sizeof(chunk_type);
     end_ = static_cast<std::byte*>(memory) + chunk_size;
     return allocate(size, alignment);  // fits now
 }
 
 text_access_type new_text(std::string_view text) {
-    char* characters = static_cast<char*>(free_store_type::allocate(text.size(), 1));
+    char* characters = static_cast<char*>(program_free_store().allocate(text.size(), 1));
     std::copy(text.begin(), text.end(), characters);
     return text_access_type(std::string_view(characters, text.size()));
 }

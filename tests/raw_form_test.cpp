@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "grammar_forms/raw_form/raw_form-lists.hpp"
+#include "grammar_forms/raw_form/raw_form-readers.hpp"
 #include "grammar_forms/raw_form/raw_form-run.hpp"
 #include "grammar_forms/raw_form/raw_form-selection.hpp"
 #include "grammar_forms/raw_form/raw_form-sequence.hpp"
@@ -100,16 +101,29 @@ TEST(raw_symbol, each_terminal_is_new_and_keeps_no_hold_on_the_callers_text) {
     EXPECT_EQ(terminal->name(), "integer");
 }
 
-TEST(raw_symbol, following_a_null_reference_fails) {
-    expect_failure<raw_form::access_error_type>([] { (void)token_access_type()->image(); }, "access check failed");
-    expect_failure<raw_form::access_error_type>([] { (void)*raw_form::text_access_type(); }, "access check failed");
-}
-
 TEST(raw_chain, empty_chain_and_null_cursor) {
     const lists::list_type empty;
     EXPECT_TRUE(lists::is_null(lists::first(empty)));
     EXPECT_TRUE(lists::is_null(lists::next(lists::cursor_type())));
-    expect_failure<raw_form::access_error_type>([] { (void)lists::item(lists::cursor_type()); }, "access check failed");
+}
+
+// Every null reference of the form, followed: a symbol's, a name text's, the
+// null cursor's, and a member's as its composite is rendered.
+TEST(raw_access, following_a_null_reference_fails) {
+    struct null_case {
+        std::string_view what;
+        void (*follow)();
+    };
+    const null_case cases[] = {
+        {"a symbol", [] { (void)token_access_type()->image(); }},
+        {"a name text", [] { (void)*raw_form::text_access_type(); }},
+        {"the null cursor's item", [] { (void)lists::item(lists::cursor_type()); }},
+        {"a member, rendered", [] { (void)(token_access_type() / +"x"sv).image(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_failure<raw_form::access_error_type>(c.follow, "access check failed");
+    }
 }
 
 TEST(raw_chain, walk_yields_members_in_order_and_ends) {
@@ -201,11 +215,6 @@ TEST(raw_composite, member_composites_show_their_name_even_in_a_cycle) {
     EXPECT_EQ(as_root->name(), "R");
 }
 
-TEST(raw_composite, a_null_member_fails_when_rendered) {
-    const auto value = token_access_type() / +"x"sv;
-    expect_failure<raw_form::access_error_type>([&] { (void)value.image(); }, "access check failed");
-}
-
 TEST(raw_operators, sequences_flatten_and_selections_nest) {
     const token_access_type a = +"a"sv, b = +"b"sv, c = +"c"sv;
     EXPECT_EQ(((a & b) & c).image(), "a b c");
@@ -254,7 +263,7 @@ TEST(raw_operators, extending_a_sequence_value_extends_its_own_walk) {
     EXPECT_EQ(s2.image(), "a a x");
 }
 
-TEST(raw_composite, kind_and_members_are_read_through_the_root_kind) {
+TEST(raw_readers, kind_and_members_are_read_through_the_root_kind) {
     using raw_form::kind_type;
     const token_access_type a = +"a"sv, b = +"b"sv;
     const selection::token_access_type choice = (a / b) + "C";
@@ -273,12 +282,12 @@ TEST(raw_composite, kind_and_members_are_read_through_the_root_kind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol.name());
-        EXPECT_EQ(raw_form::kind(c.symbol), c.kind);
-        EXPECT_EQ(test_support::walk(lists::members(c.symbol)), c.members);
+        EXPECT_EQ(raw_form::readers::kind(c.symbol), c.kind);
+        EXPECT_EQ(test_support::walk(raw_form::readers::members(c.symbol)), c.members);
     }
     // The header shares the composite's nodes: a member appended after the
     // composite's last node is walked from it too.
-    const lists::list_type members = lists::members(*chain);
+    const lists::list_type members = raw_form::readers::members(*chain);
     EXPECT_EQ((*chain & a).image(), "a b C a");
     EXPECT_EQ(test_support::walk(members), (std::vector<token_access_type>{a, b, choice, a}));
 }
@@ -317,10 +326,10 @@ TEST(raw_assign, refuses_a_null_source_or_target) {
     EXPECT_EQ(terminal->name(), "x");
 }
 
-// A grammar past the static buffer and past a whole chunk: terminals, a long
+// A grammar past a whole chunk of the program's store: terminals, a long
 // sequence of them under a name longer than the chunks that come first, and
 // its rendering checked, so that the memory is seen to hold what was put in.
-void build_past_the_static_buffer() {
+void build_past_the_first_chunk() {
     const std::string long_name(100000, 'N');
     sequence::token_type chain = +"a"sv & +"b"sv;
     for (int i = 2; i < 1000; ++i) chain = chain & +"c"sv;
@@ -331,162 +340,214 @@ void build_past_the_static_buffer() {
     EXPECT_EQ(named->name(), long_name);
 }
 
-TEST(raw_free_store, releasing_it_gives_back_all_it_took_round_after_round) {
+TEST(raw_free_store, releasing_the_programs_store_gives_back_all_it_took_round_after_round) {
     raw_form::testing::release_free_store();  // what earlier tests left
     const std::int64_t before = allocations::live();
-    build_past_the_static_buffer();
+    build_past_the_first_chunk();
     const std::int64_t after_first = allocations::live();
     ASSERT_GT(after_first, before);  // the heap was reached
     for (int round = 1; round < 100; ++round) {
         raw_form::testing::release_free_store();
-        build_past_the_static_buffer();
+        build_past_the_first_chunk();
     }
     EXPECT_EQ(allocations::live(), after_first);
     raw_form::testing::release_free_store();
     EXPECT_EQ(allocations::live(), before);
-    // It starts again in the static buffer: a terminal takes nothing more.
+    // It starts again empty, and usable: a terminal takes one chunk.
     EXPECT_EQ((+"x"sv)->image(), "x");
-    EXPECT_EQ(allocations::live(), before);
+    EXPECT_EQ(allocations::live(), before + 1);
+    raw_form::testing::release_free_store();
 }
 
-TEST(raw_free_store, takes_chunks_each_twice_the_one_before) {
-    raw_form::testing::release_free_store();
+TEST(raw_free_store, takes_chunks_each_twice_the_one_before_and_gives_them_back_when_destroyed) {
     std::vector<std::size_t> chunks;
     chunks.reserve(5);  // no block of its own taken meanwhile
-    while (chunks.size() < 5) {
-        const std::int64_t before = allocations::live();
-        (void)raw_form::free_store_type::allocate(64, 8);
-        if (allocations::live() != before) chunks.push_back(allocations::last_size());
+    const std::int64_t before = allocations::live();
+    {
+        raw_form::free_store_type store;
+        while (chunks.size() < 5) {
+            const std::int64_t live = allocations::live();
+            (void)store.allocate(64, 8);
+            if (allocations::live() != live) chunks.push_back(allocations::last_size());
+        }
+        EXPECT_EQ(allocations::live(), before + 5);
     }
+    EXPECT_EQ(allocations::live(), before);
     for (std::size_t i = 1; i < chunks.size(); ++i) EXPECT_EQ(chunks[i], 2 * chunks[i - 1]) << "chunk " << i;
-    raw_form::testing::release_free_store();
 }
 
 TEST(raw_free_store, allocates_aligned_blocks_that_do_not_overlap) {
-    raw_form::testing::release_free_store();
+    raw_form::free_store_type store;
     struct block_type {
         std::uintptr_t start;
         std::size_t size;
     };
     std::vector<block_type> blocks;
     for (const std::size_t alignment : {1U, 2U, 8U, 16U, 64U, 4096U}) {
-        for (const std::size_t size : {1U, 3U, 24U, 5000U, 40000U}) {
-            void* const memory = raw_form::free_store_type::allocate(size, alignment);
+        for (const std::size_t size : {0U, 1U, 3U, 24U, 5000U, 40000U}) {
+            void* const memory = store.allocate(size, alignment);
+            ASSERT_NE(memory, nullptr) << size << " bytes aligned to " << alignment;
             const auto start = reinterpret_cast<std::uintptr_t>(memory);
             EXPECT_EQ(start % alignment, 0U) << size << " bytes aligned to " << alignment;
             std::memset(memory, 0x5a, size);  // the sanitizers see it all written
             blocks.push_back({start, size});
         }
     }
-    std::sort(blocks.begin(), blocks.end(), [](block_type a, block_type b) { return a.start < b.start; });
+    // A block of no bytes may start where the next one does.
+    std::sort(blocks.begin(), blocks.end(),
+              [](block_type a, block_type b) { return std::tie(a.start, a.size) < std::tie(b.start, b.size); });
     for (std::size_t i = 1; i < blocks.size(); ++i)
         EXPECT_LE(blocks[i - 1].start + blocks[i - 1].size, blocks[i].start);
+}
+
+// Where an object of the form, or any other the free store makes, stands,
+// and the alignment its type asks.
+struct placed_type {
+    std::uintptr_t address;
+    std::size_t alignment;
+};
+
+template <class T>
+placed_type placed(raw_form::access_type<T> object) {
+    return {reinterpret_cast<std::uintptr_t>(&*object), alignof(T)};
+}
+
+TEST(raw_free_store, makes_each_object_at_the_alignment_of_its_type) {
+    // Made without a store of its own, which at the wrong alignment could
+    // trap before the check.
+    struct alignas(64) wide_type {
+        // NOLINTNEXTLINE(modernize-use-equals-default,cppcoreguidelines-pro-type-member-init)
+        wide_type() noexcept {}
+        std::byte bytes[64];
+    };
+    struct object_case {
+        std::string_view what;
+        placed_type (*make)();
+    };
+    const object_case cases[] = {
+        {"a terminal", [] { return placed(+"t"sv); }},
+        {"a selection", [] { return placed(raw_form::allocate<selection::token_type>()); }},
+        {"a named sequence", [] { return placed((+"a"sv & +"b"sv) + "S"); }},
+        {"a chain node", [] { return placed(lists::first(lists::add(+"a"sv, {}))); }},
+        {"an object of 64-byte alignment", [] { return placed(raw_form::allocate<wide_type>()); }},
+    };
+    raw_form::testing::release_free_store();
+    // In the store's first chunk, then in one taken for an object larger
+    // than the first had room for; each object made right after a one-byte
+    // text, which leaves the bump pointer at an odd address.
+    for (const std::string_view where : {"in the first chunk", "in a later chunk"}) {
+        if (where == "in a later chunk") (void)raw_form::new_text(std::string(10000, 'n'));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::string(where));
+            (void)raw_form::new_text("x");
+            const placed_type object = c.make();
+            EXPECT_EQ(object.address % object.alignment, 0U) << "aligned to " << object.alignment;
+        }
+    }
     raw_form::testing::release_free_store();
 }
 
-TEST(raw_free_store, refuses_what_cannot_be_had_and_stays_usable) {
-    raw_form::testing::release_free_store();
-    const std::int64_t before = allocations::live();
+TEST(raw_free_store, refuses_a_size_past_what_can_be_addressed_and_stays_usable) {
     constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
-    // Sizes that pass what can be addressed once a chunk's head and the
-    // alignment are added to them: refused before the heap is asked.
-    for (const std::size_t size : {most, most - 8, most - 23}) {
-        EXPECT_THROW((void)raw_form::free_store_type::allocate(size, 16), std::bad_alloc) << size;
-        EXPECT_EQ(allocations::live(), before) << size;
+    // Sizes that pass what can be addressed once a chunk's head, the
+    // alignment or the padding to it are added: refused before the heap is
+    // asked, in an empty store and in one whose bump pointer stands one byte
+    // past an alignment of 16.
+    for (const std::size_t taken_before : {0U, 1U}) {
+        for (const std::size_t size : {most, most - 8, most - 14, most - 23}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes after " + std::to_string(taken_before));
+            raw_form::free_store_type store;
+            if (taken_before != 0) (void)store.allocate(taken_before, 1);
+            const std::int64_t before = allocations::live();
+            EXPECT_THROW((void)store.allocate(size, 16), std::bad_alloc);
+            EXPECT_EQ(allocations::live(), before);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(store.allocate(8, 16)) % 16, 0U);
+        }
     }
-    // The heap refusing a chunk: the failure comes through, and the free
-    // store takes the next chunk the next time.
+}
+
+TEST(raw_free_store, a_chunk_the_heap_refuses_fails_and_the_next_ask_takes_one) {
+    raw_form::free_store_type store;
+    const std::int64_t before = allocations::live();
     allocations::fail_after(0);
-    EXPECT_THROW((void)raw_form::free_store_type::allocate(10000, 8), std::bad_alloc);
+    EXPECT_THROW((void)store.allocate(10000, 8), std::bad_alloc);
     EXPECT_EQ(allocations::live(), before);
-    build_past_the_static_buffer();
-    raw_form::testing::release_free_store();
+    std::memset(store.allocate(10000, 8), 0x5a, 10000);
+    EXPECT_EQ(allocations::live(), before + 1);
 }
 
 TEST(raw_free_store, after_an_object_larger_than_planned_doubles_the_chunk_taken) {
-    raw_form::testing::release_free_store();
+    raw_form::free_store_type store;
     const std::int64_t before = allocations::live();
-    (void)raw_form::free_store_type::allocate(40000, 8);  // more than the first chunk planned
+    (void)store.allocate(40000, 8);  // more than the first chunk planned
     ASSERT_EQ(allocations::live(), before + 1);
     const std::size_t taken = allocations::last_size();
     ASSERT_GE(taken, 40000U);
-    while (allocations::live() == before + 1) (void)raw_form::free_store_type::allocate(64, 8);
+    while (allocations::live() == before + 1) (void)store.allocate(64, 8);
     EXPECT_EQ(allocations::last_size(), 2 * taken);
-    raw_form::testing::release_free_store();
 }
 
 TEST(raw_free_store, takes_one_block_for_a_large_object_with_a_large_alignment) {
     for (const std::size_t alignment : {64U, 4096U, 65536U}) {
         SCOPED_TRACE(alignment);
-        raw_form::testing::release_free_store();
+        raw_form::free_store_type store;
         const std::int64_t made = allocations::made();
-        void* const memory = raw_form::free_store_type::allocate(40000, alignment);
+        void* const memory = store.allocate(40000, alignment);
         EXPECT_EQ(allocations::made(), made + 1);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % alignment, 0U);
         std::memset(memory, 0x5a, 40000);
     }
-    raw_form::testing::release_free_store();
-}
-
-TEST(raw_free_store, refuses_a_size_whose_padding_would_pass_the_address_space) {
-    constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
-    for (const std::size_t size : {most, most - 8, most - 14}) {
-        SCOPED_TRACE(size);
-        raw_form::testing::release_free_store();
-        (void)raw_form::free_store_type::allocate(1, 1);  // the bump pointer is now 1 past an alignment of 16
-        const std::int64_t before = allocations::live();
-        EXPECT_THROW((void)raw_form::free_store_type::allocate(size, 16), std::bad_alloc);
-        EXPECT_EQ(allocations::live(), before);
-        // Still usable, and aligned as asked.
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(raw_form::free_store_type::allocate(8, 16)) % 16, 0U);
-    }
-    raw_form::testing::release_free_store();
 }
 
 TEST(raw_free_store, refuses_an_alignment_that_is_not_a_power_of_two) {
-    raw_form::testing::release_free_store();
+    raw_form::free_store_type store;
     for (const std::size_t alignment : {0U, 3U, 6U, 12U, 24U, 100U, 4097U}) {
         for (const std::size_t size : {1U, 16U, 100000U}) {
             SCOPED_TRACE(std::to_string(size) + " bytes aligned to " + std::to_string(alignment));
             const std::int64_t before = allocations::live();
-            expect_failure<raw_form::alignment_error_type>(
-                [&] { (void)raw_form::free_store_type::allocate(size, alignment); }, "alignment not a power of two");
+            expect_failure<raw_form::alignment_error_type>([&] { (void)store.allocate(size, alignment); },
+                                                           "alignment not a power of two");
             EXPECT_EQ(allocations::live(), before);  // nothing taken from the heap
         }
     }
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(raw_form::free_store_type::allocate(8, 8)) % 8, 0U);
-    raw_form::testing::release_free_store();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(store.allocate(8, 8)) % 8, 0U);
 }
 
+// The grammar as build_grammar() builds it, and as forms_graph draws it
+// after each of its steps, taken in turn: both tie every rule to the symbols
+// the listing names.
 TEST(raw_program, build_grammar_ties_every_rule_to_the_right_symbols) {
     const test_support::listed_grammar_type listed = test_support::read_listing();
-    const raw_form::run::grammar_type g = raw_form::run::build_grammar();
-    const std::vector<std::string> faults =
-        test_support::structure_faults(listed, token_access_type(g.l), test_support::raw_view());
-    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    const auto step_by_step = [] {
+        raw_form::run::grammar_type g;
+        std::vector<std::string_view> names;
+        for (const raw_form::run::build_step_type& step : raw_form::run::build_steps()) {
+            step.take(g);
+            EXPECT_FALSE(step.name.empty());
+            EXPECT_EQ(std::ranges::count(names, step.name), 0) << "two steps are named " << step.name;
+            names.push_back(step.name);
+        }
+        return g;
+    };
+    struct build_case {
+        std::string_view how;
+        raw_form::run::grammar_type (*build)();
+    };
+    const build_case cases[] = {{"build_grammar()", raw_form::run::build_grammar}, {"step by step", step_by_step}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const raw_form::run::grammar_type g = c.build();
+        const std::vector<std::string> faults =
+            test_support::structure_faults(listed, token_access_type(g.l), test_support::raw_view());
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    }
     // Every field of grammar_type is a reference, one for each rule and
     // terminal of the listing: a symbol more is one the listing lacks.
-    constexpr std::size_t fields = sizeof(g) / sizeof(token_access_type);
-    static_assert(sizeof(g) % sizeof(token_access_type) == 0);
+    constexpr std::size_t fields = sizeof(raw_form::run::grammar_type) / sizeof(token_access_type);
+    static_assert(sizeof(raw_form::run::grammar_type) % sizeof(token_access_type) == 0);
     EXPECT_EQ(fields, listed.rules() + listed.terminals())
         << "grammar_type holds " << fields << " references; the listing has " << listed.rules() << " rules and "
         << listed.terminals() << " terminals";
-}
-
-// forms_graph draws the build after each of its steps: taken in turn, they
-// build the whole grammar, and each has a name of its own.
-TEST(raw_program, its_steps_taken_in_turn_build_the_whole_grammar) {
-    raw_form::run::grammar_type g;
-    std::vector<std::string_view> names;
-    for (const raw_form::run::build_step_type& step : raw_form::run::build_steps()) {
-        step.take(g);
-        EXPECT_FALSE(step.name.empty());
-        EXPECT_EQ(std::ranges::count(names, step.name), 0) << "two steps are named " << step.name;
-        names.push_back(step.name);
-    }
-    const std::vector<std::string> faults =
-        test_support::structure_faults(test_support::read_listing(), token_access_type(g.l), test_support::raw_view());
-    for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 // A symbol's kind, name and members (by identity), as the table below gives
@@ -508,17 +569,20 @@ std::ostream& operator<<(std::ostream& out, const shape_type& shape) {
 
 shape_type shape_of(token_access_type token) {
     const raw_form::token_type& symbol = *token;
-    if (const auto* rule = dynamic_cast<const selection::token_type*>(&symbol)) {
-        return {"selection", rule->name(), walk(rule->list())};
-    }
-    if (const auto* rule = dynamic_cast<const sequence::token_type*>(&symbol)) {
-        return {"sequence", rule->name(), walk(rule->list())};
+    switch (raw_form::readers::kind(symbol)) {
+        case raw_form::kind_type::selection:
+            return {"selection", symbol.name(), walk(raw_form::readers::members(symbol))};
+        case raw_form::kind_type::sequence:
+            return {"sequence", symbol.name(), walk(raw_form::readers::members(symbol))};
+        case raw_form::kind_type::terminal: break;
     }
     return {"terminal", symbol.name(), {}};
 }
 
-// The four-rule grammar's own table, by the fields of grammar_type: it holds
-// while listing.hpp holds that grammar.
+// The four-rule grammar's own table, by the fields of grammar_type: each
+// field is the symbol that the rules use, which the structure against the
+// listing, walked from L alone, does not see. It holds while listing.hpp
+// holds that grammar.
 TEST(raw_program, builds_the_four_rule_grammar_as_its_table_says) {
     // cppcheck-suppress knownConditionTrueFalse ; false while listing.hpp holds this grammar
     if (test_support::expected_listing != test_support::tabled_listing) {

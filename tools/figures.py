@@ -414,12 +414,14 @@ def figures(m):
         parts = [f"{count} for {what}" for count, what in m.account(form)["parts"]]
         return "; ".join(parts[:-1]) + " and " + parts[-1] if len(parts) > 1 else "".join(parts) or "nothing"
 
-    def first_own_allocation():
+    def first_listing_allocation():
+        # The C++ run-time's reserve and the free store's first chunk come
+        # before any line; the next allocation is the listing's.
         lines_before = m.allocations("raw")["lines_before"]
-        if len(lines_before) < 2 or lines_before[1] == 0:
-            raise SystemExit("raw_form-run makes no allocation of its own while it writes the listing: "
-                             "docs/failures.md's account of where its first one comes no longer holds")
-        return lines_before[1]
+        if len(lines_before) < 3 or lines_before[1] != 0 or lines_before[2] == 0:
+            raise SystemExit("raw_form-run takes no chunk before the listing, or makes no allocation while it "
+                             "writes it: docs/failures.md's account of where they come no longer holds")
+        return lines_before[2]
 
     def before_write():
         return m.allocations("managed")["lines_before"].count(0)
@@ -448,7 +450,7 @@ def figures(m):
         "raw_allocations": lambda: str(total("raw")),
         "raw_allocations_words": lambda: in_words(total("raw")),
         "raw_allocations_made_of": lambda: made_of("raw"),
-        "raw_lines_before_allocation": lambda: in_words(first_own_allocation()),
+        "raw_lines_before_allocation": lambda: in_words(first_listing_allocation()),
         "managed_allocations": lambda: str(total("managed")),
         "managed_allocations_made_of": lambda: made_of("managed"),
         "managed_listing_allocations": lambda: str(total("managed") - before_write()),

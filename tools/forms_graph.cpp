@@ -37,6 +37,7 @@
 #include "grammar_forms/managed_form/managed_form-selection.hpp"
 #include "grammar_forms/managed_form/managed_form.hpp"
 #include "grammar_forms/raw_form/raw_form-lists.hpp"
+#include "grammar_forms/raw_form/raw_form-readers.hpp"
 #include "grammar_forms/raw_form/raw_form-run.hpp"
 #include "grammar_forms/raw_form/raw_form.hpp"
 #include "grammar_forms/runtime/program.hpp"
@@ -166,7 +167,7 @@ void draw() {
     // Walks every symbol reachable from the start rule; the list grows as it goes.
     for (std::size_t s = 0; s < symbols.size(); ++s) {
         const raw_form::token_type& symbol = *symbols[s];
-        const raw_form::kind_type kind = raw_form::kind(symbol);
+        const raw_form::kind_type kind = raw_form::readers::kind(symbol);
         body +=
             "  s" + std::to_string(s) + " [shape=box, label=" + quoted(kind_name(kind) + "\n" + symbol.name()) + "];\n";
         if (const raw_form::text_access_type text = symbol.name_text(); !text.is_null()) {
@@ -178,7 +179,7 @@ void draw() {
         if (kind == raw_form::kind_type::terminal) continue;
         std::string from = "s" + std::to_string(s);
         std::string label = "first";
-        for (lists::cursor_type cursor = lists::first(lists::members(symbol)); !lists::is_null(cursor);
+        for (lists::cursor_type cursor = lists::first(raw_form::readers::members(symbol)); !lists::is_null(cursor);
              cursor = lists::next(cursor)) {
             const std::size_t seen_before = nodes.size();
             const std::size_t n = number_of(nodes, cursor);
@@ -530,10 +531,11 @@ std::string picture_body(const raw_form::run::grammar_type& g, numbering_type& s
         const std::size_t s = reached[r];
         const std::string from_symbol = "s" + std::to_string(s);
         const raw_form::token_type& symbol = *seen.symbols[s];
-        const raw_form::kind_type symbol_kind = raw_form::kind(symbol);
+        const raw_form::kind_type symbol_kind = raw_form::readers::kind(symbol);
         const std::string kind = raw::kind_name(symbol_kind);
-        const std::optional<lists::list_type> chain =
-            symbol_kind == raw_form::kind_type::terminal ? std::nullopt : std::optional(lists::members(symbol));
+        const std::optional<lists::list_type> chain = symbol_kind == raw_form::kind_type::terminal
+                                                          ? std::nullopt
+                                                          : std::optional(raw_form::readers::members(symbol));
         std::string shown = kind + "\n" + symbol.name();
         std::string lines;
         if (const raw_form::text_access_type text = symbol.name_text(); !text.is_null()) {

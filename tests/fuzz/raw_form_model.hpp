@@ -28,6 +28,7 @@
 
 #include "fuzz_input.hpp"
 #include "grammar_forms/raw_form/raw_form-lists.hpp"
+#include "grammar_forms/raw_form/raw_form-readers.hpp"
 #include "grammar_forms/raw_form/raw_form-selection.hpp"
 #include "grammar_forms/raw_form/raw_form-sequence.hpp"
 #include "grammar_forms/raw_form/raw_form.hpp"
@@ -112,11 +113,6 @@ inline const raw_form::token_type* symbol_in(const value_type& value) {
     if (const auto* choice = std::get_if<selection::token_type>(&value)) return choice;
     if (const auto* sequence = std::get_if<sequence::token_type>(&value)) return sequence;
     return nullptr;
-}
-
-inline lists::list_type list_of(const raw_form::token_type& symbol) {
-    if (const auto* choice = dynamic_cast<const selection::token_type*>(&symbol)) return choice->list();
-    return dynamic_cast<const sequence::token_type&>(symbol).list();
 }
 
 template <class Input>
@@ -352,7 +348,7 @@ private:
         const std::vector<int> none;
         const std::vector<int>& members = model.list.chain ? model.list.chain->members : none;
 
-        lists::cursor_type cursor = lists::first(list_of(*slot.ref));
+        lists::cursor_type cursor = lists::first(raw_form::readers::members(*slot.ref));
         for (const int member : members) {
             check(!lists::is_null(cursor), "the walk ends early");
             const token_access_type item = lists::item(cursor);

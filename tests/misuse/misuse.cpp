@@ -13,6 +13,7 @@
 #include "grammar_forms/managed_form/managed_form-sequence.hpp"
 #include "grammar_forms/managed_form/managed_form.hpp"
 #include "grammar_forms/raw_form/raw_form-lists.hpp"
+#include "grammar_forms/raw_form/raw_form-readers.hpp"
 #include "grammar_forms/raw_form/raw_form-selection.hpp"
 #include "grammar_forms/raw_form/raw_form-sequence.hpp"
 #include "grammar_forms/raw_form/raw_form.hpp"
@@ -162,8 +163,8 @@ void uses([[maybe_unused]] token_access_type a, [[maybe_unused]] token_access_ty
     const token_access_type l = +"L"sv;
     assign(s, copy(((a & b & l) + "A B L") / a + "R"));
     assign(s, copy((a or b) + "R"));
-    (void)kind(*s);
-    (void)lists::members(*s);
+    (void)readers::kind(*s);
+    (void)readers::members(*s);
     // A composite of its own kind copies and assigns as a value.
     selection::token_type value = *s;
     *s = value;

@@ -63,6 +63,7 @@ set(expected
     ${includedir}/grammar_forms/managed_form/managed_form.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-free_store.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-lists.hpp
+    ${includedir}/grammar_forms/raw_form/raw_form-readers.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-run.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-selection.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-sequence.hpp

@@ -490,10 +490,12 @@ inline count_type run_time_allocations() {
     return allocations;
 }
 
-// A normal run of raw_form-run: its symbols, texts and nodes fit in its free
-// store's static buffer, so it allocates for the listing alone.
+// A normal run of raw_form-run: its symbols, texts and nodes fit in the
+// first chunk that its free store takes from the heap, and the listing
+// allocates the rest.
 inline count_type raw_form_run_allocations(const listed_grammar_type& grammar) {
     count_type allocations = run_time_allocations();
+    allocations.add(1, "the free store's first chunk");
     allocations.add(listing_allocations(grammar));
     return allocations;
 }

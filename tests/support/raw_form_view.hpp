@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "grammar_forms/raw_form/raw_form-lists.hpp"
-#include "grammar_forms/raw_form/raw_form-selection.hpp"
-#include "grammar_forms/raw_form/raw_form-sequence.hpp"
+#include "grammar_forms/raw_form/raw_form-readers.hpp"
 #include "grammar_forms/raw_form/raw_form.hpp"
 #include "support/grammar_shape.hpp"
 
@@ -31,11 +30,11 @@ inline program_view_type<raw_form::token_access_type> raw_view() {
     return {[](token_access_type token) -> seen_symbol_type<token_access_type> {
                 if (token.is_null()) return {listed_kind_type::terminal, "(a null reference)", {}};
                 const raw_form::token_type& symbol = *token;
-                switch (raw_form::kind(symbol)) {
+                switch (raw_form::readers::kind(symbol)) {
                     case raw_form::kind_type::selection:
-                        return {listed_kind_type::selection, symbol.name(), walk(raw_form::lists::members(symbol))};
+                        return {listed_kind_type::selection, symbol.name(), walk(raw_form::readers::members(symbol))};
                     case raw_form::kind_type::sequence:
-                        return {listed_kind_type::sequence, symbol.name(), walk(raw_form::lists::members(symbol))};
+                        return {listed_kind_type::sequence, symbol.name(), walk(raw_form::readers::members(symbol))};
                     case raw_form::kind_type::terminal: break;
                 }
                 return {listed_kind_type::terminal, symbol.name(), {}};

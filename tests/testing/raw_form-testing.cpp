@@ -1,18 +1,16 @@
 #include "testing/raw_form-testing.hpp"
 
-#include <new>
-#include <utility>
+#include <memory>
 
-#include "raw_form/raw_form-free_store-state.hpp"
+#include "grammar_forms/raw_form/raw_form-free_store.hpp"
 
 namespace raw_form {
 
+// The program's store, which nothing else destroys, ended and begun again.
 void testing::release_free_store() noexcept {
-    using state = free_store_access_type;
-    while (state::chunks != nullptr) ::operator delete(std::exchange(state::chunks, state::chunks->previous));
-    state::next() = state::in_place.data();
-    state::end() = state::in_place.data() + state::in_place.size();
-    state::next_chunk_size = state::first_chunk_size;
+    free_store_type& store = program_free_store();
+    std::destroy_at(&store);
+    std::construct_at(&store);
 }
 
 }  // namespace raw_form

@@ -7,6 +7,17 @@
 // Only the latest header of a chain may be extended: add() refuses, with
 // extension_error_type, a header whose last node already has a successor,
 // where linking would silently drop the member added first.
+//
+// Example:
+//   using namespace raw_form::operators;
+//   namespace lists = raw_form::lists;
+//   lists::list_type chain;  // empty
+//   chain = lists::add(+"a"sv, chain);  // each add() assigned back
+//   chain = lists::add(+"b"sv, chain);
+//   for (lists::cursor_type c = lists::first(chain); !lists::is_null(c); c = lists::next(c)) {
+//       const std::string name = lists::item(c)->name();  // "a", then "b"
+//   }
+//
 #pragma once
 
 #include <concepts>
@@ -17,17 +28,26 @@
 
 namespace raw_form::lists {
 
-// A header whose chain had already been extended through another header.
-class extension_error_type : public grammar_forms::runtime::failure_type {
-public:
-    extension_error_type() noexcept : failure_type("chain already extended through another header") {}
-};
-
 class node_type;
-class list_type;
 
 // A node of a chain; the null cursor is the end of a chain.
 using cursor_type = access_type<node_type>;
+
+// The chain header: the first and the last node of a chain.
+class list_type {
+public:
+    list_type() noexcept = default;  // the empty chain
+
+private:
+    friend list_type add(token_access_type, list_type);
+    friend cursor_type first(list_type) noexcept;
+
+    list_type(cursor_type first, cursor_type last) noexcept : first_(first), last_(last) {}
+
+    // Both null, or both set.
+    cursor_type first_;
+    cursor_type last_;  // serves add() alone; walks end at the null cursor
+};
 
 // This header's chain with `token` appended. `list` itself is unchanged, but
 // the node it names as last gains a successor, which every header sharing
@@ -49,10 +69,6 @@ using cursor_type = access_type<node_type>;
 // member shows its own name only, so rendering never descends into it.
 [[nodiscard]] std::string join_names(list_type list, std::string_view separator);
 
-// The chain header of `token`, when it is a composite (kind() tells), and the
-// empty chain for a terminal: a copy, sharing the composite's nodes.
-[[nodiscard]] list_type members(const token_type& token) noexcept;
-
 class node_type {
 public:
     explicit node_type(token_access_type item) noexcept : item_(item) {}
@@ -66,19 +82,10 @@ private:
     cursor_type next_;
 };
 
-class list_type {
+// A header whose chain had already been extended through another header.
+class extension_error_type : public grammar_forms::runtime::failure_type {
 public:
-    list_type() noexcept = default;  // the empty chain
-
-private:
-    friend list_type add(token_access_type, list_type);
-    friend cursor_type first(list_type) noexcept;
-
-    list_type(cursor_type first, cursor_type last) noexcept : first_(first), last_(last) {}
-
-    // Both null, or both set.
-    cursor_type first_;
-    cursor_type last_;  // serves add() alone; walks end at the null cursor
+    extension_error_type() noexcept : failure_type("chain already extended through another header") {}
 };
 
 // What the two composite kinds share: a symbol holding a chain of members,

@@ -1,4 +1,8 @@
 // The raw-reference grammar program: its main procedure and its units.
+//
+// Example:
+//   raw_form::run::run();  // builds the grammar and writes its five-line listing
+//
 #pragma once
 
 #include <span>

@@ -3,6 +3,14 @@
 // `/` and `or` make an unnamed selection value of two alternatives; infix `+`
 // names a value into a new free-store symbol that can be referred to. A
 // value shares its chain nodes with the symbol named from it.
+//
+// Example:
+//   using namespace raw_form::operators;
+//   const raw_form::token_access_type a = +"a"sv, b = +"b"sv;
+//   const raw_form::selection::token_access_type rule = (a / b) + "R";
+//   const std::string image = rule->image();  // "a | b"
+//   const std::string nested = (*rule / a).image();  // "R | a": alternatives nest
+//
 #pragma once
 
 #include <string_view>

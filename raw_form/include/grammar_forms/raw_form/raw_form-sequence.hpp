@@ -4,6 +4,13 @@
 // continued, not nested, and shares its last chain node with the result.
 // Infix `+` names a value into a new free-store symbol that can be referred
 // to.
+//
+// Example:
+//   using namespace raw_form::operators;
+//   const raw_form::token_access_type a = +"a"sv, b = +"b"sv, c = +"c"sv;
+//   const raw_form::sequence::token_access_type rule = (a & b & c) + "S";  // one sequence of three
+//   const std::string image = rule->image();  // "a b c"
+//
 #pragma once
 
 #include <string_view>

@@ -1,20 +1,26 @@
 // Raw symbols: grammar symbols as free-store objects reached through plain,
 // non-owning references.
 //
-// Every symbol, name text and chain node lives in the program's free store,
-// allocated one by one and never released while the program runs; nothing
-// owns them. A reference (access_type) owns nothing, is compared by identity,
-// and can only be had for an object of that free store, so every symbol a
-// reference designates lives until the program ends. Following a null
-// reference raises access_error_type instead of undefined behaviour.
+// Every symbol, name text and chain node lives in the program's free store
+// (raw_form-free_store.hpp), allocated one by one and never released while
+// the program runs; nothing owns them. A reference (access_type) owns
+// nothing, is compared by identity, and can only be had for an object of
+// that free store, so every symbol a reference designates lives until the
+// program ends. Following a null reference raises access_error_type instead
+// of undefined behaviour. One thread only: nothing here is locked.
 //
-// One thread only: nothing here is locked.
+// Example:
+//   using namespace raw_form::operators;
+//   const raw_form::token_access_type eof = +"EOF"sv;  // a terminal
+//   const raw_form::token_access_type rule = raw_form::allocate<raw_form::token_type>();
+//   raw_form::assign(rule, eof);  // the rule takes eof's name and keeps its identity
+//   const std::string image = rule->image();  // "EOF"
+//
 #pragma once
 
 #include <concepts>
 #include <cstddef>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,115 +30,11 @@
 
 namespace raw_form {
 
-// A null reference was followed.
-class access_error_type : public grammar_forms::runtime::failure_type {
-public:
-    access_error_type() noexcept : failure_type("access check failed") {}
-};
-
-// Contents were assigned between symbols of different kinds.
-class tag_error_type : public grammar_forms::runtime::failure_type {
-public:
-    tag_error_type() noexcept : failure_type("tag check failed") {}
-};
-
-[[noreturn]] void raise_access_error();
-
 template <class T>
 class access_type;
-
-// A new object of the free store, made from `arguments`: the only way to a
-// reference that designates something.
-template <class T, class... Arguments>
-[[nodiscard]] access_type<T> allocate(Arguments&&... arguments) {
-    void* memory = free_store_type::allocate(sizeof(T), alignof(T));
-    // Should the object's construction fail, its memory stays unused in the
-    // free store, like all of the free store until the process ends.
-    return access_type<T>(::new (memory) T(std::forward<Arguments>(arguments)...));
-}
-
-// A nullable, non-owning reference to a T of the free store, or to an object
-// of a kind derived from T.
-template <class T>
-class access_type {
-public:
-    constexpr access_type() noexcept = default;
-    // Implicit, as for a pointer: from the null literal, and from a reference
-    // to a derived kind.
-    // cppcheck-suppress noExplicitConstructor
-    constexpr access_type(std::nullptr_t) noexcept {}
-
-    template <class U>
-        requires std::derived_from<U, T>
-    // cppcheck-suppress noExplicitConstructor
-    constexpr access_type(access_type<U> other) noexcept : target_(other.target_) {}
-
-    [[nodiscard]] T& operator*() const {
-        if (target_ == nullptr) raise_access_error();
-        return *target_;
-    }
-    [[nodiscard]] T* operator->() const { return &**this; }
-
-    [[nodiscard]] constexpr bool is_null() const noexcept { return target_ == nullptr; }
-
-    friend constexpr bool operator==(access_type, access_type) noexcept = default;
-
-private:
-    constexpr explicit access_type(T* target) noexcept : target_(target) {}
-
-    template <class>
-    friend class access_type;
-    template <class U, class... Arguments>
-    friend access_type<U> allocate(Arguments&&...);
-
-    T* target_ = nullptr;
-};
-
 class token_type;
 using token_access_type = access_type<token_type>;
-
-class text_access_type;
-
-// A copy of `text` in the free store: the only way to a name text.
-[[nodiscard]] text_access_type new_text(std::string_view text);
-
-// A nullable, non-owning reference to a name text of the free store; null
-// for a symbol without a name, while the empty text is a name. The characters
-// never change, so symbols share a name by copying the reference.
-class text_access_type {
-public:
-    constexpr text_access_type() noexcept = default;
-    // Implicit, as for std::optional: std::nullopt is no name.
-    // cppcheck-suppress noExplicitConstructor
-    constexpr text_access_type(std::nullopt_t) noexcept {}
-
-    [[nodiscard]] constexpr bool is_null() const noexcept { return !text_.has_value(); }
-
-    // A view of the characters, by value: they live as long as the free
-    // store, longer than this reference.
-    [[nodiscard]] std::string_view operator*() const {
-        if (is_null()) raise_access_error();
-        return *text_;
-    }
-
-private:
-    constexpr explicit text_access_type(std::string_view text) noexcept : text_(text) {}
-    friend text_access_type new_text(std::string_view);
-
-    std::optional<std::string_view> text_;
-};
-
-// Content assignment: `target` takes the fields of `source` and keeps its
-// identity. Raises tag_error_type, leaving `target` unchanged, when the two
-// are of different kinds, and access_error_type for a null one.
-void assign(token_access_type target, token_access_type source);
-
-// What assign() alone can make, and assign_contents() asks for: contents are
-// copied only after assign() has checked that both symbols are of one kind.
-class assign_key_type {
-    assign_key_type() noexcept = default;
-    friend void assign(token_access_type, token_access_type);
-};
+class assign_key_type;
 
 // The root symbol kind; a terminal is a plain token_type.
 class token_type {
@@ -176,9 +78,77 @@ private:
 // What a symbol is: a terminal (the root kind), a selection or a sequence.
 enum class kind_type { terminal, selection, sequence };
 
-// The kind of `token`, a symbol of the free store or a composite value;
-// lists::members() gives a composite's members.
-[[nodiscard]] kind_type kind(const token_type& token) noexcept;
+// A nullable, non-owning reference to a T of the free store, or to an object
+// of a kind derived from T.
+template <class T>
+class access_type {
+public:
+    constexpr access_type() noexcept = default;
+    // Implicit, as for a pointer: from the null literal, and from a reference
+    // to a derived kind.
+    // cppcheck-suppress noExplicitConstructor
+    constexpr access_type(std::nullptr_t) noexcept {}
+
+    template <class U>
+        requires std::derived_from<U, T>
+    // cppcheck-suppress noExplicitConstructor
+    constexpr access_type(access_type<U> other) noexcept : target_(other.target_) {}
+
+    // Raises access_error_type for a null reference.
+    [[nodiscard]] T& operator*() const {
+        if (target_ == nullptr) detail::raise_access_error();
+        return *target_;
+    }
+    [[nodiscard]] T* operator->() const { return &**this; }
+
+    [[nodiscard]] constexpr bool is_null() const noexcept { return target_ == nullptr; }
+
+    friend constexpr bool operator==(access_type, access_type) noexcept = default;
+
+private:
+    constexpr explicit access_type(T* target) noexcept : target_(target) {}
+
+    template <class>
+    friend class access_type;
+    template <class U, class... Arguments>
+    friend access_type<U> allocate(Arguments&&...);
+
+    T* target_ = nullptr;
+};
+
+// A new object of the free store, made from `arguments`: the only way to a
+// reference that designates something.
+template <class T, class... Arguments>
+[[nodiscard]] access_type<T> allocate(Arguments&&... arguments) {
+    void* memory = program_free_store().allocate(sizeof(T), alignof(T));
+    // Should the object's construction fail, its memory stays unused in the
+    // free store, like all of the free store until the process ends.
+    return access_type<T>(::new (memory) T(std::forward<Arguments>(arguments)...));
+}
+
+// Content assignment: `target` takes the fields of `source` and keeps its
+// identity. Raises tag_error_type, leaving `target` unchanged, when the two
+// are of different kinds, and access_error_type for a null one.
+void assign(token_access_type target, token_access_type source);
+
+// What assign() alone can make, and assign_contents() asks for: contents are
+// copied only after assign() has checked that both symbols are of one kind.
+class assign_key_type {
+    assign_key_type() noexcept = default;
+    friend void assign(token_access_type, token_access_type);
+};
+
+// A null reference, to a symbol, a chain node or a name text, was followed.
+class access_error_type : public grammar_forms::runtime::failure_type {
+public:
+    access_error_type() noexcept : failure_type("access check failed") {}
+};
+
+// Contents were assigned between symbols of different kinds.
+class tag_error_type : public grammar_forms::runtime::failure_type {
+public:
+    tag_error_type() noexcept : failure_type("tag check failed") {}
+};
 
 // The form's operators, for a using-directive: `using namespace
 // raw_form::operators;` brings in those of the headers included (prefix `+`
