@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
 
 #include "grammar_forms/runtime/failure.hpp"
 #include "grammar_forms/runtime/output.hpp"
@@ -348,6 +351,101 @@ TEST(main_program_death, a_failure_in_a_clean_up_still_ends_in_the_report) {
         report_of("", "grammar_forms::runtime::failure_type", "Message: access check failed\n"));
 }
 
+TEST(main_program_death, writes_a_message_with_line_feeds_as_it_is) {
+    EXPECT_EXIT(
+        run_program(
+            {}, [] { grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("first line\nsecond line")); }),
+        testing::ExitedWithCode(1),
+        report_of("", "grammar_forms::runtime::failure_type", "Message: first line\nsecond line\n"));
+    // A message may hold the report's own lines: the traceback is the last
+    // line still.
+    EXPECT_EXIT(run_program({},
+                            [] {
+                                grammar_forms::runtime::raise(grammar_forms::runtime::failure_type(
+                                    "first line\nCall stack traceback locations:\n0x1"));
+                            }),
+                testing::ExitedWithCode(1),
+                report_of("", "grammar_forms::runtime::failure_type",
+                          "Message: first line\nCall stack traceback locations:\n0x1\n"));
+}
+
+#ifndef _WIN32
+// A host whose standard output is a non-blocking pipe, full when the host
+// fails, and a reader that drains the pipe only once the failure is being
+// handled: once the flush makes standard output block (the run-time clears
+// O_NONBLOCK for its length), or else once the clean-up has begun. The
+// unit's clean-up tells what the pipe took beyond what filled it.
+namespace full_pipe {
+
+constexpr std::string_view hosts_text = "by printf, no line feed";
+int read_end = -1;
+std::size_t filled = 0;
+std::atomic<bool> cleaning_up{false};
+std::atomic<bool> drained{false};
+std::string taken;
+
+bool stdout_blocks() noexcept { return (fcntl(STDOUT_FILENO, F_GETFL) & O_NONBLOCK) == 0; }
+
+void drain() {
+    while (!stdout_blocks() && !cleaning_up.load()) std::this_thread::yield();
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = read(read_end, buffer.data(), buffer.size());
+        if (got > 0) {
+            taken.append(buffer.data(), static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EAGAIN && !cleaning_up.load()) {
+            std::this_thread::yield();
+        } else if (!(got < 0 && errno == EINTR)) {
+            break;  // empty once the clean-up has begun: all the flush wrote is in
+        }
+    }
+    drained = true;
+    drained.notify_all();
+}
+
+void fill_stdout_then_fail() {
+    std::fflush(stdout);
+    int ends[2];
+    if (pipe(ends) != 0) std::abort();
+    read_end = ends[0];
+    fcntl(read_end, F_SETFL, O_NONBLOCK);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+    fcntl(STDOUT_FILENO, F_SETFL, O_NONBLOCK);
+    // Whole pages, then single bytes: full for a write of any size.
+    const std::string page(4096, '.');
+    for (const std::size_t size : {page.size(), std::size_t{1}}) {
+        for (ssize_t wrote = 0; (wrote = write(STDOUT_FILENO, page.data(), size)) > 0;)
+            filled += static_cast<std::size_t>(wrote);
+    }
+    std::fputs(std::string(hosts_text).c_str(), stdout);  // left in stdout's buffer
+    std::thread(drain).detach();
+    grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("failed with stdout full"));
+}
+
+const grammar_forms::runtime::unit_type telling_what_the_pipe_took[] = {
+    {[] {},
+     []() noexcept {
+         cleaning_up = true;
+         drained.wait(false);
+         tell("the pipe took: [" + taken.substr(std::min(filled, taken.size())) + "]\n");
+     }},
+};
+
+}  // namespace full_pipe
+#endif
+
+TEST(main_program_death, keeps_what_the_host_left_for_a_full_non_blocking_standard_output) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no non-blocking pipe: the flush is fflush as it is";
+#else
+    EXPECT_EXIT(run_program(full_pipe::telling_what_the_pipe_took, full_pipe::fill_stdout_then_fail),
+                testing::ExitedWithCode(1),
+                report_of("the pipe took: \\[" + std::string(full_pipe::hosts_text) + "\\]\n",
+                          "grammar_forms::runtime::failure_type", "Message: failed with stdout full\n"));
+#endif
+}
+
 // A unit whose clean-up lets another thread fail, and gives it the time to
 // reach the handler, before it goes on.
 const grammar_forms::runtime::unit_type unit_failing_on_another_thread[] = {
@@ -494,25 +592,32 @@ TEST(main_program_death, an_uncaught_failure_ends_the_process_without_its_exit_f
 TEST(main_program, gives_back_the_terminate_handler_and_the_signal_dispositions) {
     const std::terminate_handler hosts_handler = std::set_terminate(record_termination);
 #ifndef _WIN32
-    struct sigaction counting {};
-    counting.sa_handler = [](int) {};
-    sigemptyset(&counting.sa_mask);
-    counting.sa_flags = SA_RESTART;
+    // A disposition of its own for each signal, so that one given back in
+    // place of the other shows.
+    struct sigaction on_pipe {
+    }, on_file_size{};
+    on_pipe.sa_handler = [](int) {};
+    on_pipe.sa_flags = SA_RESTART;
+    on_file_size.sa_handler = [](int) {};
+    on_file_size.sa_flags = SA_NODEFER;
+    sigemptyset(&on_pipe.sa_mask);
+    sigemptyset(&on_file_size.sa_mask);
+    ASSERT_NE(on_pipe.sa_handler, on_file_size.sa_handler);
     struct sigaction pipe_before {
     }, file_size_before{};
-    sigaction(SIGPIPE, &counting, &pipe_before);
-    sigaction(SIGXFSZ, &counting, &file_size_before);
+    sigaction(SIGPIPE, &on_pipe, &pipe_before);
+    sigaction(SIGXFSZ, &on_file_size, &file_size_before);
 #endif
     EXPECT_EQ(grammar_forms::runtime::main_program({}, [] { EXPECT_NE(std::get_terminate(), record_termination); }), 0);
     EXPECT_EQ(std::get_terminate(), record_termination);
     std::set_terminate(hosts_handler);
 #ifndef _WIN32
-    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+    for (const auto& [signal, before] : {std::pair{SIGPIPE, on_pipe}, std::pair{SIGXFSZ, on_file_size}}) {
         SCOPED_TRACE(signal);
         struct sigaction now {};
         sigaction(signal, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, counting.sa_handler);
-        EXPECT_EQ(now.sa_flags & SA_RESTART, SA_RESTART);
+        EXPECT_EQ(now.sa_handler, before.sa_handler);
+        EXPECT_EQ(now.sa_flags & (SA_RESTART | SA_NODEFER), before.sa_flags);
     }
     sigaction(SIGPIPE, &pipe_before, nullptr);
     sigaction(SIGXFSZ, &file_size_before, nullptr);

@@ -48,6 +48,9 @@ list(APPEND cases
   "MANAGED_LIST_OF_A_TEMPORARY_KEPT clang -Werror=dangling|will be destroyed"
   "MANAGED_POSITION_OF_A_TEMPORARY_KEPT clang -Werror=dangling|will be destroyed")
 
+# Units started from a container that goes before their clean-up.
+list(APPEND cases "UNITS_OF_A_TEMPORARY_CONTAINER|deleted")
+
 string(REPLACE "|" ";" flags "${FLAGS}")
 string(REPLACE "|" ";" folders "${INCLUDE}")
 set(include "")
