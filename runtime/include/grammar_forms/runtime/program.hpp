@@ -45,9 +45,11 @@ struct unit_type {
 class started_units_type {
 public:
     explicit started_units_type(std::span<const unit_type> units);
+    // NOLINTBEGIN(bugprone-forwarding-reference-overload): deleted, and there is no move to hide
     template <class container_type>
         requires(!std::ranges::borrowed_range<container_type>)
     explicit started_units_type(container_type&& units) = delete;
+    // NOLINTEND(bugprone-forwarding-reference-overload)
     ~started_units_type();
     started_units_type(const started_units_type&) = delete;
     started_units_type& operator=(const started_units_type&) = delete;
