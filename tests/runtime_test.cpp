@@ -304,7 +304,9 @@ const grammar_forms::runtime::unit_type owning_unit[] = {
 // fails, and a reader that drains the pipe only once the failure is being
 // handled: once the flush makes standard output block (the run-time clears
 // O_NONBLOCK for its length), or else once the clean-up has begun. The
-// unit's clean-up tells what the pipe took beyond what filled it.
+// unit's clean-up tells what the pipe took beyond what filled it. A flush
+// that waited for the pipe in another way would wait for ever, as would the
+// reader: the test's own timeout ends it.
 namespace full_pipe {
 
 constexpr std::string_view hosts_text = "by printf, no line feed";
@@ -483,7 +485,6 @@ struct reported_case_type {
     const char* before;
     const char* name;
     const char* message_line;
-    bool posix_only = false;
 };
 
 const reported_case_type reported_cases[] = {
@@ -544,7 +545,7 @@ const reported_case_type reported_cases[] = {
 #ifndef _WIN32
     {"keeps_what_the_host_left_for_a_full_non_blocking_standard_output", full_pipe::telling_what_the_pipe_took,
      full_pipe::fill_stdout_then_fail, "the pipe took: \\[by printf, no line feed\\]\n",
-     "grammar_forms::runtime::failure_type", "Message: failed with stdout full\n", true},
+     "grammar_forms::runtime::failure_type", "Message: failed with stdout full\n"},
 #endif
     {"a_failure_in_a_clean_up_still_ends_in_the_report", terminating_unit, raise_access_check_failed, "",
      "grammar_forms::runtime::failure_type", "Message: access check failed\n"},
@@ -594,9 +595,6 @@ class main_program_death_case : public testing::TestWithParam<reported_case_type
 
 TEST_P(main_program_death_case, ends_in_the_report) {
     const reported_case_type& c = GetParam();
-#ifdef _WIN32
-    if (c.posix_only) GTEST_SKIP() << "POSIX only";
-#endif
     EXPECT_EXIT(run_program(c.units, c.run), testing::ExitedWithCode(1), report_of(c.before, c.name, c.message_line));
 }
 
