@@ -600,6 +600,10 @@ TEST_P(main_program_death_case, ends_in_the_report) {
 
 INSTANTIATE_TEST_SUITE_P(main_program, main_program_death_case, testing::ValuesIn(reported_cases));
 
+#ifndef _WIN32
+volatile std::sig_atomic_t file_size_signals = 0;
+#endif
+
 TEST(main_program, gives_back_the_terminate_handler_and_the_signal_dispositions) {
     const std::terminate_handler hosts_handler = std::set_terminate(record_termination);
 #ifndef _WIN32
@@ -609,7 +613,7 @@ TEST(main_program, gives_back_the_terminate_handler_and_the_signal_dispositions)
     }, on_file_size{};
     on_pipe.sa_handler = [](int) {};
     on_pipe.sa_flags = SA_RESTART;
-    on_file_size.sa_handler = [](int) {};
+    on_file_size.sa_handler = [](int) { file_size_signals = file_size_signals + 1; };  // no twin to be folded with
     on_file_size.sa_flags = SA_NODEFER;
     sigemptyset(&on_pipe.sa_mask);
     sigemptyset(&on_file_size.sa_mask);
