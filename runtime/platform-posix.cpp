@@ -55,9 +55,18 @@ void ignore(int signal, struct sigaction& before) noexcept {
     sigaction(signal, &ignored, &before);
 }
 
+// A non-blocking file that is full makes fflush's one write fail, and glibc
+// then drops the buffer: the file blocks for the flush's length instead, as
+// write_all() waits, and is given back as it was. The flag belongs to the
+// open file, shared with whatever else holds it, for that moment.
 void flush_unless_locked(std::FILE* stream) noexcept {
     if (ftrylockfile(stream) != 0) return;
+    const int fd = fileno(stream);
+    const int flags = fd < 0 ? -1 : fcntl(fd, F_GETFL);
+    const bool non_blocking = flags != -1 && (flags & O_NONBLOCK) != 0;
+    if (non_blocking) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::fflush(stream);  // the lock is recursive: this thread holds it already
+    if (non_blocking) fcntl(fd, F_SETFL, flags);
     funlockfile(stream);
 }
 

@@ -29,8 +29,9 @@ void prepare_standard_files() noexcept;
 void restore_standard_files() noexcept;
 
 // Flushes C stdio's stdout and stderr, each unless another thread holds it
-// locked now: it waits for no thread. On Windows, whose C run-time cannot
-// try a lock, it waits for such a thread.
+// locked now: it waits for no thread. A full non-blocking file is waited on
+// until it takes the buffer. On Windows, whose C run-time cannot try a lock,
+// it waits for such a thread, and flushes as fflush does.
 void flush_standard_streams() noexcept;
 
 // write_all()'s error when a write took no bytes and reported no error:

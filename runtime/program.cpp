@@ -1,3 +1,5 @@
+// main_program, and its handler of a failure that nothing handled: the
+// report made before the clean-up, and the rules between threads.
 #include "grammar_forms/runtime/program.hpp"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "grammar_forms/runtime/failure.hpp"
 #include "platform.hpp"
 #include "report.hpp"
+#include "units.hpp"
 
 namespace grammar_forms::runtime {
 
@@ -52,32 +55,6 @@ bool held_by_another(const std::atomic<const char*>& owner) noexcept {
 void wait_while_held(const std::atomic<const char*>& owner) noexcept {
     const char* const held = owner.load();
     if (held != nullptr) owner.wait(held);
-}
-
-// Raises null_procedure_error_type unless `units` have all their procedures.
-void check_procedures(std::span<const unit_type> units) {
-    for (const unit_type& unit : units) {
-        if (unit.start_up == nullptr || unit.clean_up == nullptr) raise(null_procedure_error_type());
-    }
-}
-
-// Starts `units` in order. `started` counts those whose start-up has
-// returned, so that when one fails it says how many to clean up.
-void start_up_units(std::span<const unit_type> units, std::size_t& started) {
-    for (const unit_type& unit : units) {
-        unit.start_up();
-        ++started;
-    }
-}
-
-// Cleans up the first `started` of `units` in reverse order. The count drops
-// before each clean-up is called: one that fails, and so reaches the handler,
-// which cleans up what is left, is not called again.
-void clean_up_units(std::span<const unit_type> units, std::size_t& started) noexcept {
-    while (started > 0) {
-        --started;
-        units[started].clean_up();
-    }
 }
 
 // The handler's working storage. The handler runs once, on one thread, and
@@ -242,14 +219,5 @@ int main_program(std::span<const unit_type> units, void (*run)()) {
     run();
     return 0;
 }
-
-// Delegating: once the object exists, with nothing started, a failure in a
-// start-up runs the destructor, which cleans up what started.
-started_units_type::started_units_type(std::span<const unit_type> units) : started_units_type(units, 0) {
-    check_procedures(units_);
-    start_up_units(units_, started_);
-}
-
-started_units_type::~started_units_type() { clean_up_units(units_, started_); }
 
 }  // namespace grammar_forms::runtime

@@ -14,6 +14,7 @@
 #include <ios>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,6 +24,9 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
 
 #include "grammar_forms/runtime/failure.hpp"
 #include "grammar_forms/runtime/output.hpp"
@@ -296,27 +300,6 @@ void run_program(std::span<const grammar_forms::runtime::unit_type> units, void 
     run_as_program(units, run);
 }
 
-TEST(main_program_death, reports_an_uncaught_failure_after_the_clean_up) {
-    EXPECT_EXIT(run_program(std::span(telling_units).first(1),
-                            [] { throw grammar_forms::runtime::failure_type("access check failed"); }),
-                testing::ExitedWithCode(1),
-                report_of("cleaned first\n", "grammar_forms::runtime::failure_type", "Message: access check failed\n"));
-}
-
-TEST(main_program_death, cleans_up_only_the_units_that_started) {
-    EXPECT_EXIT(run_program(telling_units, [] {}), testing::ExitedWithCode(1),
-                report_of("cleaned first\n", "std::runtime_error", "Message: start-up failed\n"));
-}
-
-TEST(main_program_death, names_a_failure_that_is_no_exception_class) {
-    EXPECT_EXIT(run_program({}, [] { throw 42; }), testing::ExitedWithCode(1), report_of("", "int", ""));
-}
-
-TEST(main_program_death, reports_running_out_of_memory) {
-    EXPECT_EXIT(run_program({}, [] { throw std::bad_alloc(); }), testing::ExitedWithCode(1),
-                report_of("", "std::bad_alloc", "Message: std::bad_alloc\n"));
-}
-
 // Thrown by a plain throw, not through raise(). Kept out of line, so that it
 // has a frame of its own.
 [[gnu::noinline]] void throw_directly() { throw std::logic_error("thrown directly"); }
@@ -410,57 +393,101 @@ const grammar_forms::runtime::unit_type owning_unit[] = {
      }},
 };
 
-TEST(main_program_death, reports_the_message_as_it_was_before_the_clean_up) {
-    EXPECT_EXIT(
-        run_program(owning_unit,
-                    [] { grammar_forms::runtime::raise(grammar_forms::runtime::failure_type(owned_message.c_str())); }),
-        testing::ExitedWithCode(1),
-        report_of("", "grammar_forms::runtime::failure_type",
-                  "Message: a message that lives in memory the unit owns\n"));
-}
+#ifndef _WIN32
+// A host whose standard output is a non-blocking pipe, full when the host
+// fails, and a reader that drains the pipe only once the failure is being
+// handled: once the flush makes standard output block (the run-time clears
+// O_NONBLOCK for its length), or else once the clean-up has begun. The
+// unit's clean-up tells what the pipe took beyond what filled it. A flush
+// that waited for the pipe in another way would wait for ever, as would the
+// reader: the test's own timeout ends it.
+namespace full_pipe {
 
-std::string long_message;
+constexpr std::string_view hosts_text = "by printf, no line feed";
+int read_end = -1;
+std::size_t filled = 0;
+std::atomic<bool> cleaning_up{false};
+std::atomic<bool> drained{false};
+std::string taken;
 
-TEST(main_program_death, cuts_a_long_message_to_the_reports_storage) {
-    for (const std::size_t length : {std::size_t{2047}, std::size_t{2048}, std::size_t{2049}, std::size_t{5000}}) {
-        SCOPED_TRACE(length);
-        long_message.assign(length, 'm');
-        const std::string kept = "Message: m{" + std::to_string(std::min<std::size_t>(length, 2048)) + "}\n";
-        EXPECT_EXIT(
-            run_program(
-                {}, [] { grammar_forms::runtime::raise(grammar_forms::runtime::failure_type(long_message.c_str())); }),
-            testing::ExitedWithCode(1), report_of("", "grammar_forms::runtime::failure_type", kept));
+bool stdout_blocks() noexcept { return (fcntl(STDOUT_FILENO, F_GETFL) & O_NONBLOCK) == 0; }
+
+void drain() {
+    while (!stdout_blocks() && !cleaning_up.load()) std::this_thread::yield();
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = read(read_end, buffer.data(), buffer.size());
+        if (got > 0) {
+            taken.append(buffer.data(), static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EAGAIN && !cleaning_up.load()) {
+            std::this_thread::yield();
+        } else if (!(got < 0 && errno == EINTR)) {
+            break;  // empty once the clean-up has begun: all the flush wrote is in
+        }
     }
+    drained = true;
+    drained.notify_all();
 }
 
-TEST(main_program_death, a_failure_in_a_clean_up_still_ends_in_the_report) {
-    const grammar_forms::runtime::unit_type terminating_unit[] = {{[] {}, []() noexcept { std::terminate(); }}};
-    EXPECT_EXIT(
-        run_program(terminating_unit,
-                    [] { grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("access check failed")); }),
-        testing::ExitedWithCode(1),
-        report_of("", "grammar_forms::runtime::failure_type", "Message: access check failed\n"));
+void fill_stdout_then_fail() {
+    std::fflush(stdout);
+    int ends[2];
+    if (pipe(ends) != 0) std::abort();
+    read_end = ends[0];
+    fcntl(read_end, F_SETFL, O_NONBLOCK);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+    fcntl(STDOUT_FILENO, F_SETFL, O_NONBLOCK);
+    // Whole pages, then single bytes: full for a write of any size.
+    const std::string page(4096, '.');
+    for (const std::size_t size : {page.size(), std::size_t{1}}) {
+        for (ssize_t wrote = 0; (wrote = write(STDOUT_FILENO, page.data(), size)) > 0;)
+            filled += static_cast<std::size_t>(wrote);
+    }
+    std::fputs(std::string(hosts_text).c_str(), stdout);  // left in stdout's buffer
+    std::thread(drain).detach();
+    grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("failed with stdout full"));
 }
 
-// A unit whose clean-up lets another thread fail, and gives it the time to
-// reach the handler, before it goes on.
-const grammar_forms::runtime::unit_type unit_failing_on_another_thread[] = {
+const grammar_forms::runtime::unit_type telling_what_the_pipe_took[] = {
     {[] {},
      []() noexcept {
-         std::thread([] { throw grammar_forms::runtime::failure_type("failed on another thread"); }).detach();
-         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-         tell("cleaned up while another thread failed\n");
+         cleaning_up = true;
+         drained.wait(false);
+         tell("the pipe took: [" + taken.substr(std::min(filled, taken.size())) + "]\n");
      }},
 };
 
-TEST(main_program_death, a_failure_on_another_thread_waits_for_the_report_under_way) {
-    EXPECT_EXIT(
-        run_program(unit_failing_on_another_thread,
-                    [] { grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("access check failed")); }),
-        testing::ExitedWithCode(1),
-        report_of("cleaned up while another thread failed\n", "grammar_forms::runtime::failure_type",
-                  "Message: access check failed\n"));
+}  // namespace full_pipe
+#endif
+
+// The run-time's handler, as main_program set it, and whether a thread
+// other than main_program's has reached it.
+std::terminate_handler runtimes_handler = nullptr;
+std::atomic<bool> another_thread_failing{false};
+
+[[noreturn]] void note_another_thread_failing() {
+    another_thread_failing = true;
+    another_thread_failing.notify_all();
+    runtimes_handler();
+    std::abort();  // the handler does not return
 }
+
+// A unit whose clean-up, run by the handler of main_program's own failure,
+// lets another thread fail and waits until that thread reaches the handler
+// before it goes on. The handler then waits for the report under way, which
+// nothing outside the run-time can see: a short sleep gives a handler that
+// would report at once the time to.
+const grammar_forms::runtime::unit_type unit_failing_on_another_thread[] = {
+    {[] {},
+     []() noexcept {
+         runtimes_handler = std::set_terminate(note_another_thread_failing);
+         std::thread([] { throw grammar_forms::runtime::failure_type("failed on another thread"); }).detach();
+         another_thread_failing.wait(false);
+         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         tell("cleaned up while another thread failed\n");
+     }},
+};
 
 // Raises, from a frame of its own, in a unit's clean-up.
 [[gnu::noinline]] void fail_to_clean_up() {
@@ -474,30 +501,17 @@ const grammar_forms::runtime::unit_type units_failing_in_the_normal_clean_up[] =
     {[] {}, []() noexcept { tell("cleaned third\n"); }},
 };
 
-TEST(main_program_death, a_failure_in_the_normal_clean_up_is_reported_after_the_rest_of_it) {
-    EXPECT_EXIT(run_program(units_failing_in_the_normal_clean_up, [] {}), testing::ExitedWithCode(1),
-                report_of("cleaned third\ncleaned first\n", "grammar_forms::runtime::failure_type",
-                          "Message: clean-up failed\n"));
-}
-
-// A unit whose clean-up lets another thread fail and then waits for it, as
-// a unit that joins a thread would, but not for ever: should the failure not
-// end the process within ten seconds, it goes on, telling so, and the earlier
-// unit is cleaned up.
+// A unit whose clean-up lets another thread fail and then joins it. Should
+// that failure wait for the clean-up, both wait for ever, and the test's
+// timeout ends it; should it clean up, the earlier unit says so.
 const grammar_forms::runtime::unit_type units_with_a_failure_during_the_clean_up[] = {
     {[] {}, []() noexcept { tell("cleaned first\n"); }},
     {[] {},
      []() noexcept {
-         std::thread([] { throw grammar_forms::runtime::failure_type("failed on another thread"); }).detach();
-         std::this_thread::sleep_for(std::chrono::seconds(10));
+         std::thread([] { throw grammar_forms::runtime::failure_type("failed on another thread"); }).join();
          tell("cleaned second\n");
      }},
 };
-
-TEST(main_program_death, a_failure_on_another_thread_during_the_normal_clean_up_is_reported_at_once) {
-    EXPECT_EXIT(run_program(units_with_a_failure_during_the_clean_up, [] {}), testing::ExitedWithCode(1),
-                report_of("", "grammar_forms::runtime::failure_type", "Message: failed on another thread\n"));
-}
 
 // The store of a unit, which the main procedure reads until the process
 // ends while another thread fails, and which the unit's clean-up releases.
@@ -511,45 +525,12 @@ const grammar_forms::runtime::unit_type unit_whose_store_run_reads[] = {
      }},
 };
 
-TEST(main_program_death, a_failure_on_another_thread_while_run_runs_is_reported_without_the_clean_up) {
-    EXPECT_EXIT(run_program(unit_whose_store_run_reads,
-                            [] {
-                                const std::string* store = &*store_read_by_run;
-                                std::thread([] {
-                                    throw grammar_forms::runtime::failure_type("failed on another thread");
-                                }).detach();
-                                for (;;) {
-                                    volatile std::size_t read = store->size();
-                                    (void)read;
-                                    std::this_thread::yield();
-                                }
-                            }),
-                testing::ExitedWithCode(1),
-                report_of("", "grammar_forms::runtime::failure_type", "Message: failed on another thread\n"));
-}
-
-TEST(main_program_death, a_main_program_called_while_one_runs_is_refused_and_the_running_one_reported) {
-    EXPECT_EXIT(run_program(std::span(telling_units).first(1),
-                            [] { grammar_forms::runtime::main_program(std::span(telling_units).first(1), [] {}); }),
-                testing::ExitedWithCode(1),
-                report_of("cleaned first\n", "grammar_forms::runtime::program_running_error_type",
-                          "Message: main_program already running\n"));
-}
-
 // Units that say so when they start, for the refusals made before any does.
 const grammar_forms::runtime::unit_type starting_unit = {[] { tell("started\n"); },
                                                          []() noexcept { tell("cleaned\n"); }};
 
 const grammar_forms::runtime::unit_type units_with_a_null_start_up[] = {starting_unit, {nullptr, []() noexcept {}}};
 const grammar_forms::runtime::unit_type units_with_a_null_clean_up[] = {starting_unit, {[] {}, nullptr}};
-
-TEST(main_program_death, a_null_procedure_is_refused_before_any_unit_starts) {
-    const auto refused =
-        report_of("", "grammar_forms::runtime::null_procedure_error_type", "Message: null procedure\n");
-    EXPECT_EXIT(run_program(std::span(&starting_unit, 1), nullptr), testing::ExitedWithCode(1), refused);
-    EXPECT_EXIT(run_program(units_with_a_null_start_up, [] {}), testing::ExitedWithCode(1), refused);
-    EXPECT_EXIT(run_program(units_with_a_null_clean_up, [] {}), testing::ExitedWithCode(1), refused);
-}
 
 TEST(started_units, a_null_procedure_is_refused_before_any_unit_starts) {
     for (const std::span<const grammar_forms::runtime::unit_type> units :
@@ -574,39 +555,178 @@ TEST(started_units, leave_the_terminate_handler_as_it_is) {
     std::set_terminate(hosts_handler);
 }
 
-TEST(main_program_death, an_uncaught_failure_ends_the_process_without_its_exit_functions) {
-    EXPECT_EXIT(
-        run_program({},
-                    [] {
-                        std::atexit([] { tell("an exit function ran\n"); });
-                        grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("access check failed"));
-                    }),
-        testing::ExitedWithCode(1),
-        report_of("", "grammar_forms::runtime::failure_type", "Message: access check failed\n"));
+// A unit whose clean-up fails, ending the process from inside the handler.
+const grammar_forms::runtime::unit_type terminating_unit[] = {{[] {}, []() noexcept { std::terminate(); }}};
+
+// Raises a failure whose message is `length` bytes.
+template <std::size_t length>
+void raise_a_message_of() {
+    static const std::string message(length, 'm');
+    grammar_forms::runtime::raise(grammar_forms::runtime::failure_type(message.c_str()));
 }
+
+void raise_access_check_failed() {
+    grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("access check failed"));
+}
+
+// A program that ends in the report: status 1, and standard error made of
+// `before` and the report of the failure `name` with the message line
+// `message_line` (regular expressions, as report_of takes them).
+struct reported_case_type {
+    const char* case_name;
+    std::span<const grammar_forms::runtime::unit_type> units;
+    void (*run)();
+    const char* before;
+    const char* name;
+    const char* message_line;
+};
+
+const reported_case_type reported_cases[] = {
+    {"reports_an_uncaught_failure_after_the_clean_up", std::span(telling_units).first(1), raise_access_check_failed,
+     "cleaned first\n", "grammar_forms::runtime::failure_type", "Message: access check failed\n"},
+    {"cleans_up_only_the_units_that_started", telling_units, [] {}, "cleaned first\n", "std::runtime_error",
+     "Message: start-up failed\n"},
+    {"names_a_failure_that_is_no_exception_class", {}, [] { throw 42; }, "", "int", ""},
+    {"reports_running_out_of_memory",
+     {},
+     [] { throw std::bad_alloc(); },
+     "",
+     "std::bad_alloc",
+     "Message: std::bad_alloc\n"},
+    {"reports_the_message_as_it_was_before_the_clean_up", owning_unit,
+     [] { grammar_forms::runtime::raise(grammar_forms::runtime::failure_type(owned_message.c_str())); }, "",
+     "grammar_forms::runtime::failure_type", "Message: a message that lives in memory the unit owns\n"},
+    {"cuts_a_message_of_2047_bytes_to_none_less",
+     {},
+     raise_a_message_of<2047>,
+     "",
+     "grammar_forms::runtime::failure_type",
+     "Message: m{2047}\n"},
+    {"cuts_a_message_of_2048_bytes_to_none_less",
+     {},
+     raise_a_message_of<2048>,
+     "",
+     "grammar_forms::runtime::failure_type",
+     "Message: m{2048}\n"},
+    {"cuts_a_message_of_2049_bytes_to_2048",
+     {},
+     raise_a_message_of<2049>,
+     "",
+     "grammar_forms::runtime::failure_type",
+     "Message: m{2048}\n"},
+    {"cuts_a_message_of_5000_bytes_to_2048",
+     {},
+     raise_a_message_of<5000>,
+     "",
+     "grammar_forms::runtime::failure_type",
+     "Message: m{2048}\n"},
+    {"writes_a_message_with_line_feeds_as_it_is",
+     {},
+     [] { grammar_forms::runtime::raise(grammar_forms::runtime::failure_type("first line\nsecond line")); },
+     "",
+     "grammar_forms::runtime::failure_type",
+     "Message: first line\nsecond line\n"},
+    // The report's own lines in a message: the traceback is the last line still.
+    {"writes_a_message_with_the_reports_lines_as_it_is",
+     {},
+     [] {
+         grammar_forms::runtime::raise(
+             grammar_forms::runtime::failure_type("first line\nCall stack traceback locations:\n0x1"));
+     },
+     "",
+     "grammar_forms::runtime::failure_type",
+     "Message: first line\nCall stack traceback locations:\n0x1\n"},
+#ifndef _WIN32
+    {"keeps_what_the_host_left_for_a_full_non_blocking_standard_output", full_pipe::telling_what_the_pipe_took,
+     full_pipe::fill_stdout_then_fail, "the pipe took: \\[by printf, no line feed\\]\n",
+     "grammar_forms::runtime::failure_type", "Message: failed with stdout full\n"},
+#endif
+    {"a_failure_in_a_clean_up_still_ends_in_the_report", terminating_unit, raise_access_check_failed, "",
+     "grammar_forms::runtime::failure_type", "Message: access check failed\n"},
+    {"a_failure_on_another_thread_waits_for_the_report_under_way", unit_failing_on_another_thread,
+     raise_access_check_failed, "cleaned up while another thread failed\n", "grammar_forms::runtime::failure_type",
+     "Message: access check failed\n"},
+    {"a_failure_in_the_normal_clean_up_is_reported_after_the_rest_of_it", units_failing_in_the_normal_clean_up, [] {},
+     "cleaned third\ncleaned first\n", "grammar_forms::runtime::failure_type", "Message: clean-up failed\n"},
+    {"a_failure_on_another_thread_during_the_normal_clean_up_is_reported_at_once",
+     units_with_a_failure_during_the_clean_up, [] {}, "", "grammar_forms::runtime::failure_type",
+     "Message: failed on another thread\n"},
+    {"a_failure_on_another_thread_while_run_runs_is_reported_without_the_clean_up", unit_whose_store_run_reads,
+     [] {
+         const std::string* store = &*store_read_by_run;
+         std::thread([] { throw grammar_forms::runtime::failure_type("failed on another thread"); }).detach();
+         for (;;) {
+             volatile std::size_t read = store->size();
+             (void)read;
+             std::this_thread::yield();
+         }
+     },
+     "", "grammar_forms::runtime::failure_type", "Message: failed on another thread\n"},
+    {"a_main_program_called_while_one_runs_is_refused_and_the_running_one_reported", std::span(telling_units).first(1),
+     [] { grammar_forms::runtime::main_program(std::span(telling_units).first(1), [] {}); }, "cleaned first\n",
+     "grammar_forms::runtime::program_running_error_type", "Message: main_program already running\n"},
+    {"a_null_run_is_refused_before_any_unit_starts", std::span(&starting_unit, 1), nullptr, "",
+     "grammar_forms::runtime::null_procedure_error_type", "Message: null procedure\n"},
+    {"a_null_start_up_is_refused_before_any_unit_starts", units_with_a_null_start_up, [] {}, "",
+     "grammar_forms::runtime::null_procedure_error_type", "Message: null procedure\n"},
+    {"a_null_clean_up_is_refused_before_any_unit_starts", units_with_a_null_clean_up, [] {}, "",
+     "grammar_forms::runtime::null_procedure_error_type", "Message: null procedure\n"},
+    {"an_uncaught_failure_ends_the_process_without_its_exit_functions",
+     {},
+     [] {
+         std::atexit([] { tell("an exit function ran\n"); });
+         raise_access_check_failed();
+     },
+     "",
+     "grammar_forms::runtime::failure_type",
+     "Message: access check failed\n"},
+};
+
+// A case by its name, as the log and CTest's test name show it.
+void PrintTo(const reported_case_type& c, std::ostream* out) { *out << c.case_name; }
+
+class main_program_death_case : public testing::TestWithParam<reported_case_type> {};
+
+TEST_P(main_program_death_case, ends_in_the_report) {
+    const reported_case_type& c = GetParam();
+    EXPECT_EXIT(run_program(c.units, c.run), testing::ExitedWithCode(1), report_of(c.before, c.name, c.message_line));
+}
+
+INSTANTIATE_TEST_SUITE_P(main_program, main_program_death_case, testing::ValuesIn(reported_cases));
+
+#ifndef _WIN32
+volatile std::sig_atomic_t file_size_signals = 0;
+#endif
 
 TEST(main_program, gives_back_the_terminate_handler_and_the_signal_dispositions) {
     const std::terminate_handler hosts_handler = std::set_terminate(record_termination);
 #ifndef _WIN32
-    struct sigaction counting {};
-    counting.sa_handler = [](int) {};
-    sigemptyset(&counting.sa_mask);
-    counting.sa_flags = SA_RESTART;
+    // A disposition of its own for each signal, so that one given back in
+    // place of the other shows.
+    struct sigaction on_pipe {
+    }, on_file_size{};
+    on_pipe.sa_handler = [](int) {};
+    on_pipe.sa_flags = SA_RESTART;
+    on_file_size.sa_handler = [](int) { file_size_signals = file_size_signals + 1; };  // no twin to be folded with
+    on_file_size.sa_flags = SA_NODEFER;
+    sigemptyset(&on_pipe.sa_mask);
+    sigemptyset(&on_file_size.sa_mask);
+    ASSERT_NE(on_pipe.sa_handler, on_file_size.sa_handler);
     struct sigaction pipe_before {
     }, file_size_before{};
-    sigaction(SIGPIPE, &counting, &pipe_before);
-    sigaction(SIGXFSZ, &counting, &file_size_before);
+    sigaction(SIGPIPE, &on_pipe, &pipe_before);
+    sigaction(SIGXFSZ, &on_file_size, &file_size_before);
 #endif
     EXPECT_EQ(grammar_forms::runtime::main_program({}, [] { EXPECT_NE(std::get_terminate(), record_termination); }), 0);
     EXPECT_EQ(std::get_terminate(), record_termination);
     std::set_terminate(hosts_handler);
 #ifndef _WIN32
-    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+    for (const auto& [signal, before] : {std::pair{SIGPIPE, on_pipe}, std::pair{SIGXFSZ, on_file_size}}) {
         SCOPED_TRACE(signal);
         struct sigaction now {};
         sigaction(signal, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, counting.sa_handler);
-        EXPECT_EQ(now.sa_flags & SA_RESTART, SA_RESTART);
+        EXPECT_EQ(now.sa_handler, before.sa_handler);
+        EXPECT_EQ(now.sa_flags & (SA_RESTART | SA_NODEFER), before.sa_flags);
     }
     sigaction(SIGPIPE, &pipe_before, nullptr);
     sigaction(SIGXFSZ, &file_size_before, nullptr);

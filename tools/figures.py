@@ -40,6 +40,7 @@ in the programs' step tables (forms_graph fills the description's numbers
 from the grammar after the step), and a number in digits or in words in its
 prose fails check and write.
 """
+import fnmatch
 import glob
 import json
 import os
@@ -393,6 +394,47 @@ def account_fault(m, form, made, account):
             "and than each other's: correct them")
 
 
+# The run-time's parts, each a name and the files it is made of (a
+# pattern's base name, under runtime/ or its public headers' folder), and
+# the commit whose counts docs/runtime.md gives as "before": the last of
+# version 1.
+RUNTIME_PARTS = {
+    "program": ("program.cpp", "program.hpp"),
+    "units": ("units.cpp", "units.hpp"),
+    "output": ("output.cpp", "output.hpp"),
+    "failure": ("failure.cpp", "failure.hpp"),
+    "report": ("report.cpp", "report.hpp"),
+    "platform": ("platform*.cpp", "platform*.hpp", "strerror_r_description.hpp"),
+    "throw_hooks": ("throw_hooks.cpp",),
+    "allocation": ("allocation.cpp",),
+    "unwind_tables": ("unwind_tables.cpp",),
+    "attributes": ("attributes.hpp",),
+}
+RUNTIME_BEFORE = "27c57a8ac5f19d156bb189f8b1d9344854c941ac"
+RUNTIME_PATTERNS = ("runtime/*.cpp", "runtime/*.hpp", "runtime/include/grammar_forms/runtime/*.hpp")
+
+
+def runtime_part_of(path):
+    name = os.path.basename(path)
+    for part, patterns in RUNTIME_PARTS.items():
+        if any(fnmatch.fnmatch(name, pattern) for pattern in patterns):
+            return part
+    raise SystemExit(f"{path} is in no part of the run-time: add it to RUNTIME_PARTS in tools/figures.py")
+
+
+def runtime_texts(before):
+    """The run-time's sources and headers, path -> text, now or at RUNTIME_BEFORE."""
+    if not before:
+        return {os.path.relpath(p, ROOT): open(p, encoding="utf-8").read()
+                for pattern in RUNTIME_PATTERNS for p in glob.glob(os.path.join(ROOT, pattern))}
+    need("git", "the run-time's lines before are read from the history")
+    listed = run(["git", "ls-tree", "-r", "--name-only", RUNTIME_BEFORE, "runtime"])
+    if listed.returncode != 0:
+        raise skipped_type(f"the history has no commit {RUNTIME_BEFORE} (the run-time's lines before)")
+    paths = [p for p in listed.stdout.split() if any(fnmatch.fnmatch(p, pattern) for pattern in RUNTIME_PATTERNS)]
+    return {p: run(["git", "show", f"{RUNTIME_BEFORE}:{p}"], check=True).stdout for p in paths}
+
+
 def figures(m):
     """Every figure: name -> (how it is measured, checked or not, a timing or not)."""
 
@@ -430,9 +472,17 @@ def figures(m):
         value = m.startup()[row][column]
         return form(int(value)) if form else value
 
-    def runtime_lines():
-        # As `wc -l` counts them: the run-time's sources and headers.
-        paths = [p for pattern in ("runtime/*.cpp", "runtime/*.hpp", "runtime/include/grammar_forms/runtime/*.hpp")
+    def runtime_lines(part=None, before=False):
+        # As `wc -l` counts them: the run-time's sources and headers, all or
+        # one part's, now or at RUNTIME_BEFORE.
+        texts = runtime_texts(before)
+        if part is not None:
+            texts = {path: text for path, text in texts.items() if runtime_part_of(path) == part}
+        return with_commas(sum(text.count("\n") for text in texts.values()))
+
+    def form_lines(form):
+        # The same count of a form's sources and headers, its main.cpp included.
+        paths = [p for pattern in (f"{form}/*.cpp", f"{form}/*.hpp", f"{form}/include/grammar_forms/{form}/*.hpp")
                  for p in glob.glob(os.path.join(ROOT, pattern))]
         return with_commas(sum(open(p, encoding="utf-8").read().count("\n") for p in paths))
 
@@ -473,7 +523,13 @@ def figures(m):
         "runtime_lines": runtime_lines,
         "raw_steps": lambda: steps_page("raw", *m.steps("raw")),
         "managed_steps": lambda: steps_page("managed", *m.steps("managed")),
+        "runtime_lines_before": lambda: runtime_lines(before=True),
+        "raw_form_lines": lambda: form_lines("raw_form"),
+        "managed_form_lines": lambda: form_lines("managed_form"),
     }
+    for part in RUNTIME_PARTS:
+        table[f"runtime_lines_{part}"] = lambda part=part: runtime_lines(part)
+        table[f"runtime_lines_{part}_before"] = lambda part=part: runtime_lines(part, before=True)
     checked = {name: (measure, True, False) for name, measure in table.items()}
     # Measured on this machine alone: written, never checked.
     libcxx, debug = os.path.join(ROOT, "build", "libcxx"), os.path.join(ROOT, "build", "debug")

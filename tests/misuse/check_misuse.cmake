@@ -53,6 +53,8 @@ list(APPEND cases
 list(APPEND cases
   "MANAGED_MEMBER_NAMED_WITHOUT_PARENTHESES|no match for|invalid operands"
   "RAW_MEMBER_NAMED_WITHOUT_PARENTHESES|no match for|invalid operands")
+# Units started from a container that goes before their clean-up.
+list(APPEND cases "UNITS_OF_A_TEMPORARY_CONTAINER|deleted")
 
 string(REPLACE "|" ";" flags "${FLAGS}")
 string(REPLACE "|" ";" folders "${INCLUDE}")

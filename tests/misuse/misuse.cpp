@@ -3,20 +3,26 @@
 // check_misuse.cmake compiles this file once for each case. The cases
 // MISUSE_BUILT_WITHOUT_* have no code here: their flags are the misuse, and
 // the headers below refuse the build.
+#include <array>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "grammar_forms/managed_form/managed_form-lists.hpp"
 #include "grammar_forms/managed_form/managed_form-pointers.hpp"
 #include "grammar_forms/managed_form/managed_form-readers.hpp"
+#include "grammar_forms/managed_form/managed_form-run.hpp"
 #include "grammar_forms/managed_form/managed_form-selection.hpp"
 #include "grammar_forms/managed_form/managed_form-sequence.hpp"
 #include "grammar_forms/managed_form/managed_form.hpp"
 #include "grammar_forms/raw_form/raw_form-lists.hpp"
 #include "grammar_forms/raw_form/raw_form-readers.hpp"
+#include "grammar_forms/raw_form/raw_form-run.hpp"
 #include "grammar_forms/raw_form/raw_form-selection.hpp"
 #include "grammar_forms/raw_form/raw_form-sequence.hpp"
 #include "grammar_forms/raw_form/raw_form.hpp"
+#include "grammar_forms/runtime/program.hpp"
 
 using namespace std::string_view_literals;
 
@@ -174,3 +180,32 @@ void uses([[maybe_unused]] token_access_type a, [[maybe_unused]] token_access_ty
 }  // namespace raw
 
 }  // namespace base_and_result_uses
+
+// The units a started_units_type starts are read again at its end: they
+// outlive it, in a container of their own or behind a view of storage that
+// does.
+namespace unit_uses {
+
+using grammar_forms::runtime::started_units_type;
+using grammar_forms::runtime::unit_type;
+
+void start_up() {}
+void clean_up() noexcept {}
+
+void uses() {
+#if defined(MISUSE_UNITS_OF_A_TEMPORARY_CONTAINER)
+    const started_units_type units(std::vector<unit_type>{{start_up, clean_up}});
+#else
+    const std::vector<unit_type> named{{start_up, clean_up}};
+    const started_units_type of_a_vector(named);
+    const std::array<unit_type, 1> array{{{start_up, clean_up}}};
+    const started_units_type of_an_array(array);
+    const unit_type built_in[] = {{start_up, clean_up}};
+    const started_units_type of_a_built_in_array(built_in);
+    const started_units_type of_a_span{std::span(named).first(1)};
+    const started_units_type managed(managed_form::run::units());
+    const started_units_type raw(raw_form::run::units());
+#endif
+}
+
+}  // namespace unit_uses

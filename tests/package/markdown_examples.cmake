@@ -6,7 +6,7 @@
 # be a ```text block, the standard output it writes, and it must write
 # nothing to standard error and end with status 0. It links
 # the forms whose headers it includes (grammar_forms::runtime alone for
-# neither), and grammar_forms::program where the package has it; it is
+# neither), and grammar_forms::program where it calls main_program; it is
 # compiled with -Wall -Wextra -Wpedantic, warnings as errors, and each of
 # its lines is reported as the line of its page.
 #
@@ -113,12 +113,14 @@ function(check_markdown_examples readme prefix work)
         endif()
       endforeach()
       list(JOIN forms " " forms)
+      set(program "")
+      if(body MATCHES "main_program\\(")
+        set(program "target_link_libraries(${name} PRIVATE grammar_forms::program)\n")
+      endif()
       file(WRITE "${work}/${name}.cpp" "#line ${first_line} \"${page_name}\"\n${body}")
       string(APPEND lists "add_executable(${name} ${name}.cpp)\n"
                           "target_link_libraries(${name} PRIVATE ${forms})\n"
-                          "if(TARGET grammar_forms::program)\n"
-                          "  target_link_libraries(${name} PRIVATE grammar_forms::program)\n"
-                          "endif()\n")
+                          "${program}")
       list(APPEND examples "${name}")
       set(where_${name} "${page_name}:${line}")
       set(expected_${name} "${expected}")

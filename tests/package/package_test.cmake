@@ -7,7 +7,11 @@
 # program of its own on grammar_forms::managed_form and
 # grammar_forms::program and writes that program's grammar, as the README's
 # lines of CMake say; every C++ example with a main in the README and docs/
-# builds against it and writes what its page says (markdown_examples.cmake).
+# builds against it and writes what its page says (markdown_examples.cmake);
+# a consumer of each form with a main of its own and one
+# started_units_type (plain_consumers/), built under AddressSanitizer,
+# writes its grammar and links no symbol of main_program's handler, the
+# report, the throw hooks or the allocation functions, as nm shows.
 # The consumer's program, and a program of its
 # own on the run-time component alone (throwing/), fail as the two programs
 # do: status 1 and the report, whose traceback addr2line maps to their own
@@ -28,7 +32,7 @@
 #   cmake -DBUILD=<this build> -DWORK=<folder> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -DCXX_FLAGS=<flags> -DLINKER_FLAGS=<flags>
 #         -DPOINTER_SIZE=<bytes> -DREADME=<README.md> [-DADDR2LINE=<tool>]
-#         [-DSANITIZED=ON] [-DRELOCATED=ON] -P package_test.cmake
+#         -DNM=<tool> [-DSANITIZED=ON] [-DRELOCATED=ON] -P package_test.cmake
 #
 # Without ADDR2LINE, or where it is not found, the tracebacks are checked
 # but not mapped.
@@ -200,6 +204,69 @@ if(NOT status EQUAL 0 OR NOT out STREQUAL expected_out OR NOT err STREQUAL "")
   message(SEND_ERROR "the consumer ended with '${status}', wrote:\n${out}\nand to standard error:\n${err}")
 endif()
 
+# The symbols of what a program of the run-time's links beyond the forms:
+# main_program and its terminate handler, the report's writer and
+# demangler, the throw hooks, the unwind tables' stand-ins, and the
+# programs' allocation functions as strong definitions (a sanitizer's own
+# are weak).
+set(program_symbol_groups
+    "main_program|_ZN13grammar_forms7runtime12main_program"
+    "terminate handler|on_uncaught_failure"
+    "report|_ZN13grammar_forms7runtime12write_report"
+    "throw hooks|__wrap___cxa_throw"
+    "allocation functions| T _Zn[wa]m$")
+if(NOT APPLE AND NOT WIN32)
+  list(APPEND program_symbol_groups "unwind tables|__wrap___register_frame_info")
+endif()
+
+# Fails unless `program`'s nm shows a symbol of each of the groups above
+# (`present` TRUE) or of none (FALSE).
+function(check_program_symbols program present)
+  execute_process(COMMAND "${NM}" "${program}" OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT symbols MATCHES "started_units_type")
+    message(SEND_ERROR "${NM} ${program} ended with '${status}', or lists no started_units_type")
+    return()
+  endif()
+  string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+  foreach(group IN LISTS program_symbol_groups)
+    string(REPLACE "|" ";" group "${group}")
+    list(GET group 0 what)
+    list(GET group 1 pattern)
+    set(found ${lines})
+    list(FILTER found INCLUDE REGEX "${pattern}")
+    if(present AND NOT found)
+      message(SEND_ERROR "${program} has no symbol of the ${what} (${pattern})")
+    elseif(NOT present AND found)
+      list(JOIN found "\n" found)
+      message(SEND_ERROR "${program} links the ${what}:\n${found}")
+    endif()
+  endforeach()
+endfunction()
+
+# A consumer of each form with a plain main and one started_units_type,
+# linking the form alone (plain_consumers/), built under AddressSanitizer
+# (the build's sanitizers, where it has some): each writes its grammar and
+# links nothing of main_program's, as nm shows; the consumer linked with
+# grammar_forms::program shows each of those symbols, as the check sees
+# them.
+set(plain "${WORK}/plain_consumers")
+block(SCOPE_FOR VARIABLES)
+  if(NOT CXX_FLAGS MATCHES "-fsanitize=")
+    string(APPEND CXX_FLAGS " -fsanitize=address")
+    string(APPEND LINKER_FLAGS " -fsanitize=address")
+  endif()
+  build_separate_project("the plain consumers" "${CMAKE_CURRENT_LIST_DIR}/plain_consumers" "${plain}"
+                         ARGS "-DCMAKE_PREFIX_PATH=${prefix}")
+endblock()
+foreach(program my_program my_raw_program)
+  execute_process(COMMAND "${plain}/${program}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL expected_out OR NOT err STREQUAL "")
+    message(SEND_ERROR "the plain consumer ${program} ended with '${status}', wrote:\n${out}\nand to standard error:\n${err}")
+  endif()
+  check_program_symbols("${plain}/${program}" FALSE)
+endforeach()
+check_program_symbols("${consumer}/my_program" TRUE)
+
 # Runs `program` with standard output sent to a full device and checks that
 # it ends with status 1 and the report of the failure `name` with `message`
 # (regular expressions), its traceback mapped by addr2line running from
@@ -307,20 +374,27 @@ if(NOT RELOCATED)
   check_markdown_examples("${README}" "${prefix}" "${WORK}/examples")
 endif()
 
-# The README's lines of CMake, as the consumer writes them.
+# The README's lines of CMake, as the consumers write them: those from
+# find_package on as the plain consumers do, and those that link
+# grammar_forms::program as the consumer does.
 file(READ "${README}" readme)
-file(READ "${CMAKE_CURRENT_LIST_DIR}/consumer/CMakeLists.txt" consumer_lists)
-string(REGEX MATCH "```cmake\nfind_package[^`]*```" shown "${readme}")
-string(REGEX MATCHALL "[^\n]+" shown_lines "${shown}")
-list(FILTER shown_lines EXCLUDE REGEX "^```")
-if(NOT shown_lines)
-  message(SEND_ERROR "${README} shows no find_package lines")
-endif()
-foreach(line IN LISTS shown_lines)
-  string(FIND "${consumer_lists}" "${line}\n" at)
-  if(at EQUAL -1)
-    message(SEND_ERROR "${README} shows '${line}', which tests/package/consumer/CMakeLists.txt does not have")
+foreach(block_and_project "find_package|plain_consumers" "target_link_libraries\\(my_program [^)\n]*grammar_forms::program|consumer")
+  string(REPLACE "|" ";" block_and_project "${block_and_project}")
+  list(GET block_and_project 0 first)
+  list(GET block_and_project 1 project)
+  file(READ "${CMAKE_CURRENT_LIST_DIR}/${project}/CMakeLists.txt" consumer_lists)
+  string(REGEX MATCH "```cmake\n${first}[^`]*```" shown "${readme}")
+  string(REGEX MATCHALL "[^\n]+" shown_lines "${shown}")
+  list(FILTER shown_lines EXCLUDE REGEX "^```")
+  if(NOT shown_lines)
+    message(SEND_ERROR "${README} shows no lines of CMake starting '${first}'")
   endif()
+  foreach(line IN LISTS shown_lines)
+    string(FIND "${consumer_lists}" "${line}\n" at)
+    if(at EQUAL -1)
+      message(SEND_ERROR "${README} shows '${line}', which tests/package/${project}/CMakeLists.txt does not have")
+    endif()
+  endforeach()
 endforeach()
 
 # ---- The other consumers and the files beside the package (other_consumers.cmake) ----

@@ -1,10 +1,10 @@
-// Standard output, one whole line at a time.
+// Standard output, one whole line at a time: the programs' listing, and
+// anything a host of the units writes beside it.
 //
-// Output is unbuffered: each line reaches the system in a single write,
-// before the next one is built. It takes more only when the system takes
-// part of a write, or on Windows when a line of more than 2048 bytes as text
-// finds no memory to be translated in (platform::write_all()). A failed
-// write raises write_error_type; the lines written before it stay written.
+// Example:
+//   grammar_forms::runtime::put_line("List := ", "item , List | item");
+//   grammar_forms::runtime::put_line("Grammar:");
+//
 #pragma once
 
 #include <string_view>
@@ -13,7 +13,16 @@
 
 namespace grammar_forms::runtime {
 
-// Writes `label`, `text` and a line feed to standard output in one write.
+// Writes `label`, `text` and a line feed to standard output in one write,
+// before it returns. A write that the system takes in part is finished in
+// the next, and a full non-blocking standard output is waited on. A failed
+// write raises write_error_type; the lines written before it stay written.
+//
+// The line goes past C stdio and the standard streams: text that the host
+// left in stdout's buffer (printf, or std::cout, which writes through C
+// stdio unless sync_with_stdio(false) unties it) comes out after the lines
+// put later, when stdout is next flushed. A host that mixes the two flushes
+// stdout before each put_line.
 void put_line(std::string_view label, std::string_view text = {});
 
 }  // namespace grammar_forms::runtime
