@@ -80,6 +80,8 @@ struct program_case {
     const char* faults_path;  // its test build with failing allocations; empty when not built
     // cppcheck-suppress unusedStructMember ; read through GetParam()
     test_support::count_type allocations;  // what a normal run of it allocates
+    // cppcheck-suppress unusedStructMember ; read through GetParam()
+    int kept_at_exit;  // heap blocks it never gives back: raw_form-run's free store
 };
 
 void PrintTo(const program_case& program, std::ostream* out) { *out << program.path; }
@@ -338,12 +340,24 @@ TEST_P(program, valgrind_finds_no_error) {
     if (PROGRAMS_LINKED_STATICALLY)
         GTEST_SKIP() << "valgrind cannot follow the heap of a static program: see the debug preset";
     if (!tool_exists("valgrind")) GTEST_SKIP() << "valgrind is not installed";
-    const outcome_type outcome =
-        launch({{"valgrind", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all", path()}});
+    // Every block lost is an error; one still reachable is an error too,
+    // but for those the program keeps by design, which must be exactly them.
+    const int kept = GetParam().kept_at_exit;
+    const outcome_type outcome = launch(
+        {{"valgrind", "--error-exitcode=99", "--leak-check=full",
+          kept == 0 ? "--errors-for-leak-kinds=all" : "--errors-for-leak-kinds=definite,indirect,possible", path()}});
     EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, listing);
     EXPECT_NE(outcome.err.find("ERROR SUMMARY: 0 errors"), std::string::npos) << outcome.err;
-    EXPECT_NE(outcome.err.find("All heap blocks were freed"), std::string::npos) << outcome.err;
+    if (kept == 0) {
+        EXPECT_NE(outcome.err.find("All heap blocks were freed"), std::string::npos) << outcome.err;
+    } else {
+        const std::regex reachable_alone(
+            "definitely lost: 0 bytes in 0 blocks\n.*indirectly lost: 0 bytes in 0 blocks\n"
+            ".*possibly lost: 0 bytes in 0 blocks\n.*still reachable: [0-9,]+ bytes in " +
+            std::to_string(kept) + " blocks\n");
+        EXPECT_TRUE(std::regex_search(outcome.err, reachable_alone)) << outcome.err;
+    }
 }
 
 TEST_P(program, every_allocation_failing_ends_in_the_listing_or_the_report) {
@@ -455,9 +469,9 @@ TEST_P(program, a_failed_write_with_no_memory_left_is_reported_as_such) {
 
 INSTANTIATE_TEST_SUITE_P(
     both, program,
-    testing::Values(program_case{RAW_FORM_RUN, RAW_FORM_FAULTS, test_support::raw_form_run_allocations(grammar)},
+    testing::Values(program_case{RAW_FORM_RUN, RAW_FORM_FAULTS, test_support::raw_form_run_allocations(grammar), 1},
                     program_case{MANAGED_FORM_RUN, MANAGED_FORM_FAULTS,
-                                 test_support::managed_form_run_allocations(grammar)}),
+                                 test_support::managed_form_run_allocations(grammar), 0}),
     [](const auto& instance) { return std::string(instance.index == 0 ? "raw_form" : "managed_form"); });
 
 TEST(a_program, calling_std_terminate_is_reported_from_the_caller_down_to_main) {
