@@ -53,17 +53,19 @@ inline constexpr grammar_field_type grammar_fields[] = {
 // token_access_type: so many fields, so many references.
 static_assert(sizeof(grammar_type) == std::size(grammar_fields) * sizeof(token_access_type),
               "grammar_fields leaves out a field of grammar_type");
-// Whether grammar_fields names each field once.
-consteval bool each_field_once() {
+// Whether grammar_fields gives each field one name. The fields are of three
+// types, so the rows read them through functions, which a compiler need not
+// compare while compiling: the build-steps tests see that no two rows read
+// the same field.
+consteval bool each_name_once() {
     for (std::size_t i = 0; i < std::size(grammar_fields); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
-            if (grammar_fields[i].read == grammar_fields[j].read) return false;
             if (grammar_fields[i].name == grammar_fields[j].name) return false;
         }
     }
     return true;
 }
-static_assert(each_field_once(), "grammar_fields names a field of grammar_type twice");
+static_assert(each_name_once(), "grammar_fields names a field of grammar_type twice");
 
 // One step of building the grammar: what it makes, the rule it ties (empty
 // for a step that ties none), what it does in words, and the function that

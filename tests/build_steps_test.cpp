@@ -161,9 +161,15 @@ TEST(build_steps, each_rule_of_the_listing_is_tied_by_a_step_of_its_own) {
 // symbol left unmade is named by its field.
 TEST(build_steps, build_grammar_makes_every_field_of_the_grammar) {
     const raw_form::run::grammar_type raw = raw_form::run::build_grammar();
+    std::vector<raw_form::token_access_type> read;
     for (const raw_form::run::grammar_field_type& field : raw_form::run::grammar_fields) {
         EXPECT_FALSE(field.read(raw).is_null()) << "raw_form's build_grammar() leaves the field " << field.name
                                                 << " of grammar_type unmade, a null reference: no step makes it";
+        // Every field holds a symbol of its own, so two rows that read one
+        // symbol read one field, and another field goes undrawn.
+        EXPECT_EQ(std::ranges::count(read, field.read(raw)), 0)
+            << "raw_form's grammar_fields reads the symbol of " << field.name << " in another row too";
+        read.push_back(field.read(raw));
     }
     const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     const managed_form::run::grammar_type managed = managed_form::run::build_grammar();
