@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <barrier>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -36,6 +35,7 @@
 #include "support/capture.hpp"
 #include "support/lambda_failure.hpp"
 #include "support/listing.hpp"
+#include "support/meeting.hpp"
 #include "support/report.hpp"
 #include "support/sanitizers.hpp"
 
@@ -464,11 +464,10 @@ const grammar_forms::runtime::unit_type telling_what_the_pipe_took[] = {
 // The run-time's handler, as main_program set it, and whether a thread
 // other than main_program's has reached it.
 std::terminate_handler runtimes_handler = nullptr;
-std::atomic<bool> another_thread_failing{false};
+test_support::flag_type another_thread_failing;
 
 [[noreturn]] void note_another_thread_failing() {
-    another_thread_failing = true;
-    another_thread_failing.notify_all();
+    another_thread_failing.set();
     runtimes_handler();
     std::abort();  // the handler does not return
 }
@@ -483,7 +482,7 @@ const grammar_forms::runtime::unit_type unit_failing_on_another_thread[] = {
      []() noexcept {
          runtimes_handler = std::set_terminate(note_another_thread_failing);
          std::thread([] { throw grammar_forms::runtime::failure_type("failed on another thread"); }).detach();
-         another_thread_failing.wait(false);
+         another_thread_failing.wait();
          std::this_thread::sleep_for(std::chrono::milliseconds(100));
          tell("cleaned up while another thread failed\n");
      }},
@@ -797,7 +796,7 @@ TEST(put_line, comes_out_before_what_the_host_left_in_stdouts_buffer) {
 // raise() as well, and lets neither go on until both have noted theirs.
 class noting_failure_type : public std::exception {
 public:
-    explicit noting_failure_type(std::barrier<>& meeting) noexcept : meeting_(&meeting) {}
+    explicit noting_failure_type(test_support::meeting_type& meeting) noexcept : meeting_(&meeting) {}
     noting_failure_type(const noting_failure_type& other) noexcept : original_(&other), meeting_(other.meeting_) {
         meeting_->arrive_and_wait();
         const auto* const raising = grammar_forms::runtime::detail::current_raising();
@@ -812,11 +811,11 @@ public:
 private:
     const std::exception* original_ = nullptr;
     const std::exception* seen_ = nullptr;
-    std::barrier<>* meeting_;
+    test_support::meeting_type* meeting_;
 };
 
 TEST(raise, keeps_the_record_of_each_thread_apart) {
-    std::barrier<> meeting(2);
+    test_support::meeting_type meeting(2);
     std::atomic<int> wrong{0};
     const auto raise_once = [&meeting, &wrong] {
         try {
