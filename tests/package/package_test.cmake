@@ -56,12 +56,14 @@ set(expected
     ${bindir}/raw_form-run
     ${includedir}/grammar_forms/managed_form/managed_form-lists.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-pointers.hpp
+    ${includedir}/grammar_forms/managed_form/managed_form-parse.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-run.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-selection.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-sequence.hpp
     ${includedir}/grammar_forms/managed_form/managed_form.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-free_store.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-lists.hpp
+    ${includedir}/grammar_forms/raw_form/raw_form-parse.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-run.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-selection.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-sequence.hpp

@@ -1,5 +1,7 @@
 #include "testing/managed_form-testing.hpp"
 
+#include "managed_form/managed_form-parse-engine.hpp"
+
 #include "managed_form/managed_form-pointers-store.hpp"
 
 namespace managed_form::pointers {
@@ -14,3 +16,31 @@ std::vector<pointer_type> inspection::entries() {
 }
 
 }  // namespace managed_form::pointers
+
+namespace managed_form::parse {
+
+namespace {
+
+// Counts what the parse reports, and keeps its memo or not.
+class counting_policy_type {
+public:
+    counting_policy_type(testing::counts_type& counts, bool memo) noexcept : counts_(counts), memo_(memo) {}
+    [[nodiscard]] bool memo() const noexcept { return memo_; }
+    void visit() noexcept { ++counts_.visits; }
+    void memo_bytes(std::size_t bytes) noexcept { counts_.memo_bytes = bytes; }
+
+private:
+    testing::counts_type& counts_;
+    bool memo_;
+};
+
+}  // namespace
+
+result_type testing::counted_parse(pointers::pointer_type start, std::span<const word_type> words, counts_type& counts,
+                                   bool memo) {
+    counts = {};
+    counting_policy_type policy(counts, memo);
+    return detail::engine_type<counting_policy_type>(start, words, policy).run();
+}
+
+}  // namespace managed_form::parse

@@ -1,5 +1,7 @@
 #include "testing/raw_form-testing.hpp"
 
+#include "raw_form/raw_form-parse-engine.hpp"
+
 #include <new>
 #include <utility>
 
@@ -16,3 +18,31 @@ void testing::release_free_store() noexcept {
 }
 
 }  // namespace raw_form
+
+namespace raw_form::parse {
+
+namespace {
+
+// Counts what the parse reports, and keeps its memo or not.
+class counting_policy_type {
+public:
+    counting_policy_type(testing::counts_type& counts, bool memo) noexcept : counts_(counts), memo_(memo) {}
+    [[nodiscard]] bool memo() const noexcept { return memo_; }
+    void visit() noexcept { ++counts_.visits; }
+    void memo_bytes(std::size_t bytes) noexcept { counts_.memo_bytes = bytes; }
+
+private:
+    testing::counts_type& counts_;
+    bool memo_;
+};
+
+}  // namespace
+
+result_type testing::counted_parse(token_access_type start, std::span<const word_type> words, counts_type& counts,
+                                   bool memo) {
+    counts = {};
+    counting_policy_type policy(counts, memo);
+    return detail::engine_type<counting_policy_type>(start, words, policy).run();
+}
+
+}  // namespace raw_form::parse

@@ -1,8 +1,13 @@
 // What tests, fuzzers, benchmarks and tools may do with raw_form beyond what
-// the program does: give its free store back.
+// the program does: give its free store back, and count what a parse does.
 //
 // Linked as raw_form_testing; the programs never link it.
 #pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "grammar_forms/raw_form/raw_form-parse.hpp"
 
 namespace raw_form::testing {
 
@@ -13,3 +18,20 @@ namespace raw_form::testing {
 void release_free_store() noexcept;
 
 }  // namespace raw_form::testing
+
+namespace raw_form::parse::testing {
+
+// What a parse did: how many symbols it asked for (each terminal compared,
+// each composite taken up, from the memo or not), and the bytes its memo
+// took.
+struct counts_type {
+    std::size_t visits = 0;
+    std::size_t memo_bytes = 0;
+};
+
+// The parse that parse() makes, counted into `counts`; with `memo` false it
+// keeps no result, and each symbol asked for again is parsed again.
+[[nodiscard]] result_type counted_parse(token_access_type start, std::span<const word_type> words, counts_type& counts,
+                                        bool memo = true);
+
+}  // namespace raw_form::parse::testing
