@@ -45,8 +45,9 @@ endif()
 file(GLOB_RECURSE built RELATIVE "${WORK}/grammar_forms" "${WORK}/grammar_forms/*")
 list(FILTER built EXCLUDE REGEX "(^|/)CMakeFiles/|(^|/)Makefile$|\\.cmake$")
 list(SORT built)
-set(expected managed_form/libgrammar_forms_managed_form.a managed_form/managed_form-run
-    raw_form/libgrammar_forms_raw_form.a raw_form/raw_form-run runtime/include/grammar_forms/runtime/version.hpp
+set(expected managed_form/libgrammar_forms_managed_form.a managed_form/managed_form-parse managed_form/managed_form-run
+    raw_form/libgrammar_forms_raw_form.a raw_form/raw_form-parse raw_form/raw_form-run
+    runtime/include/grammar_forms/runtime/version.hpp
     runtime/libgrammar_forms_runtime.a)
 if(NOT built STREQUAL expected)
   string(REPLACE ";" " " built "${built}")

@@ -52,7 +52,9 @@ set(bindir ${cache_CMAKE_INSTALL_BINDIR})
 set(includedir ${cache_CMAKE_INSTALL_INCLUDEDIR})
 set(libdir ${cache_CMAKE_INSTALL_LIBDIR})
 set(expected
+    ${bindir}/managed_form-parse
     ${bindir}/managed_form-run
+    ${bindir}/raw_form-parse
     ${bindir}/raw_form-run
     ${includedir}/grammar_forms/managed_form/managed_form-lists.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-pointers.hpp
