@@ -24,22 +24,27 @@ namespace {
 // Counts what the parse reports, and keeps its memo or not.
 class counting_policy_type {
 public:
-    counting_policy_type(testing::counts_type& counts, bool memo) noexcept : counts_(counts), memo_(memo) {}
+    counting_policy_type(testing::counts_type& counts, bool memo, std::size_t limit) noexcept
+        : counts_(counts), memo_(memo), limit_(limit) {}
     [[nodiscard]] bool memo() const noexcept { return memo_; }
-    void visit() noexcept { ++counts_.visits; }
+    void visit() {
+        if (counts_.visits == limit_) throw testing::visit_limit_error_type();
+        ++counts_.visits;
+    }
     void memo_bytes(std::size_t bytes) noexcept { counts_.memo_bytes = bytes; }
 
 private:
     testing::counts_type& counts_;
     bool memo_;
+    std::size_t limit_;
 };
 
 }  // namespace
 
 result_type testing::counted_parse(pointers::pointer_type start, std::span<const word_type> words, counts_type& counts,
-                                   bool memo) {
+                                   bool memo, std::size_t visit_limit) {
     counts = {};
-    counting_policy_type policy(counts, memo);
+    counting_policy_type policy(counts, memo, visit_limit);
     return detail::engine_type<counting_policy_type>(start, words, policy).run();
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <span>
 
 #include "grammar_forms/managed_form/managed_form-parse.hpp"
@@ -30,9 +32,17 @@ struct counts_type {
     std::size_t memo_bytes = 0;
 };
 
+// A counted parse asked for more symbols than its limit allowed.
+class visit_limit_error_type : public std::exception {
+public:
+    [[nodiscard]] const char* what() const noexcept override { return "visit limit reached"; }
+};
+
 // The parse that parse() makes, counted into `counts`; with `memo` false it
-// keeps no result, and each symbol asked for again is parsed again.
+// keeps no result, and each symbol asked for again is parsed again. It stops
+// with visit_limit_error_type at the visit past `visit_limit`, so that a
+// parse gone exponential ends at once.
 [[nodiscard]] result_type counted_parse(pointers::pointer_type start, std::span<const word_type> words,
-                                        counts_type& counts, bool memo = true);
+                                        counts_type& counts, bool memo = true, std::size_t visit_limit = SIZE_MAX);
 
 }  // namespace managed_form::parse::testing

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <span>
 
 #include "grammar_forms/raw_form/raw_form-parse.hpp"
@@ -29,9 +31,17 @@ struct counts_type {
     std::size_t memo_bytes = 0;
 };
 
+// A counted parse asked for more symbols than its limit allowed.
+class visit_limit_error_type : public std::exception {
+public:
+    [[nodiscard]] const char* what() const noexcept override { return "visit limit reached"; }
+};
+
 // The parse that parse() makes, counted into `counts`; with `memo` false it
-// keeps no result, and each symbol asked for again is parsed again.
+// keeps no result, and each symbol asked for again is parsed again. It stops
+// with visit_limit_error_type at the visit past `visit_limit`, so that a
+// parse gone exponential ends at once.
 [[nodiscard]] result_type counted_parse(token_access_type start, std::span<const word_type> words, counts_type& counts,
-                                        bool memo = true);
+                                        bool memo = true, std::size_t visit_limit = SIZE_MAX);
 
 }  // namespace raw_form::parse::testing
