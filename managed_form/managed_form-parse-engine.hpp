@@ -21,11 +21,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,6 +56,58 @@ struct product_policy_type {
     return static_cast<const sequence::token_type&>(symbol).list();
 }
 // NOLINTEND(cppcoreguidelines-pro-type-static-cast-downcast)
+
+// The grammar's symbols numbered by identity: open addressing over the
+// key's std::hash, mixed, in a power of two of slots at most half full. The
+// default key (a null reference, an empty handle) marks a free slot: no
+// symbol has it.
+template <class Key>
+class identity_index_type {
+public:
+    // The number of `key`, which must be in the index.
+    [[nodiscard]] std::uint32_t find(const Key& key) const noexcept {
+        std::size_t at = slot_of(key);
+        while (!(slots_[at].key == key)) at = (at + 1) & (slots_.size() - 1);
+        return slots_[at].number;
+    }
+
+    // The number of `key`, given `number` if it had none, and whether it was
+    // new.
+    std::pair<std::uint32_t, bool> try_emplace(const Key& key, std::uint32_t number) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        std::size_t at = slot_of(key);
+        while (!(slots_[at].key == Key())) {
+            if (slots_[at].key == key) return {slots_[at].number, false};
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        slots_[at] = {key, number};
+        ++count_;
+        return {number, true};
+    }
+
+private:
+    struct slot_type {
+        Key key;
+        std::uint32_t number = 0;
+    };
+
+    [[nodiscard]] std::size_t slot_of(const Key& key) const noexcept {
+        const std::uint64_t mixed = static_cast<std::uint64_t>(std::hash<Key>()(key)) * 0x9e3779b97f4a7c15U;
+        return static_cast<std::size_t>(mixed >> 32) & (slots_.size() - 1);
+    }
+
+    void grow() {
+        std::vector<slot_type> old(std::max<std::size_t>(16, 2 * slots_.size()));
+        old.swap(slots_);
+        count_ = 0;
+        for (const slot_type& slot : old) {
+            if (!(slot.key == Key())) (void)try_emplace(slot.key, slot.number);
+        }
+    }
+
+    std::vector<slot_type> slots_;
+    std::size_t count_ = 0;
+};
 
 template <class Policy>
 class engine_type {
@@ -97,7 +149,7 @@ private:
     };
 
     // The number of `token`, numbered on first sight.
-    [[nodiscard]] std::uint32_t index_of(pointers::pointer_type token) const { return index_.find(token)->second; }
+    [[nodiscard]] std::uint32_t index_of(pointers::pointer_type token) const noexcept { return index_.find(token); }
 
     // Numbers every symbol reachable from `start`, refusing a composite
     // without members; and notes, for each composite, the members it asks
@@ -127,20 +179,19 @@ private:
     std::uint32_t see(pointers::pointer_type token, std::uint32_t referrer, std::uint32_t member,
                       std::vector<std::uint32_t>& todo) {
         const kind_type kind = kind_of(token);  // no_element_error_type for an empty handle
-        const auto [found, fresh] = index_.try_emplace(token, static_cast<std::uint32_t>(symbols_.size()));
-        if (!fresh) return found->second;
+        const auto [number, fresh] = index_.try_emplace(token, static_cast<std::uint32_t>(symbols_.size()));
+        if (!fresh) return number;
         std::string name = pointers::constant_reference(token).name();
         const bool named = name != "<null>";
         symbols_.push_back({token, kind, std::move(name), named, kind == kind_type::terminal ? none : composites_++,
                             referrer, member});
         if (kind != kind_type::terminal) {
             if (members_in_place(token, kind).empty()) {
-                grammar_forms::runtime::raise(
-                    empty_rule_error_type("composite without members: " + describe(found->second)));
+                grammar_forms::runtime::raise(empty_rule_error_type("composite without members: " + describe(number)));
             }
-            todo.push_back(found->second);
+            todo.push_back(number);
         }
-        return found->second;
+        return number;
     }
 
     // `"F"` for a named symbol; `member 2 of "F"` for one without a name.
@@ -335,7 +386,7 @@ private:
 
     std::span<const word_type> words_;
     Policy& policy_;
-    std::unordered_map<pointers::pointer_type, std::uint32_t> index_;
+    identity_index_type<pointers::pointer_type> index_;
     std::vector<symbol_type> symbols_;  // the start symbol first
     std::vector<std::uint32_t> edges_;
     std::uint32_t composites_ = 0;

@@ -19,16 +19,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "grammar_forms/raw_form/raw_form-lists.hpp"
 #include "grammar_forms/raw_form/raw_form-parse.hpp"
+#include "grammar_forms/raw_form/raw_form-selection.hpp"
+#include "grammar_forms/raw_form/raw_form-sequence.hpp"
 #include "grammar_forms/raw_form/raw_form.hpp"
 #include "grammar_forms/runtime/failure.hpp"
 
@@ -41,11 +43,70 @@ struct product_policy_type {
     static constexpr void memo_bytes(std::size_t) noexcept {}
 };
 
-// The form's readers of a symbol's kind and members, in one place.
+// The form's readers of a symbol's kind and members, in one place. A parse
+// reads a symbol's kind once, and its members, often, by the kind it read.
 [[nodiscard]] inline kind_type kind_of(const token_type& token) noexcept { return raw_form::kind(token); }
 [[nodiscard]] inline lists::cursor_type first_member(const token_type& token) noexcept {
     return lists::first(lists::members(token));
 }
+// NOLINTBEGIN(cppcoreguidelines-pro-type-static-cast-downcast): `kind` is the symbol's, read by kind_of()
+[[nodiscard]] inline lists::cursor_type first_member(const token_type& token, kind_type kind) noexcept {
+    if (kind == kind_type::selection) return lists::first(static_cast<const selection::token_type&>(token).list());
+    return lists::first(static_cast<const sequence::token_type&>(token).list());
+}
+// NOLINTEND(cppcoreguidelines-pro-type-static-cast-downcast)
+
+// The grammar's symbols numbered by identity: open addressing over the
+// key's std::hash, mixed, in a power of two of slots at most half full. The
+// default key (a null reference, an empty handle) marks a free slot: no
+// symbol has it.
+template <class Key>
+class identity_index_type {
+public:
+    // The number of `key`, which must be in the index.
+    [[nodiscard]] std::uint32_t find(const Key& key) const noexcept {
+        std::size_t at = slot_of(key);
+        while (!(slots_[at].key == key)) at = (at + 1) & (slots_.size() - 1);
+        return slots_[at].number;
+    }
+
+    // The number of `key`, given `number` if it had none, and whether it was
+    // new.
+    std::pair<std::uint32_t, bool> try_emplace(const Key& key, std::uint32_t number) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        std::size_t at = slot_of(key);
+        while (!(slots_[at].key == Key())) {
+            if (slots_[at].key == key) return {slots_[at].number, false};
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        slots_[at] = {key, number};
+        ++count_;
+        return {number, true};
+    }
+
+private:
+    struct slot_type {
+        Key key;
+        std::uint32_t number = 0;
+    };
+
+    [[nodiscard]] std::size_t slot_of(const Key& key) const noexcept {
+        const std::uint64_t mixed = static_cast<std::uint64_t>(std::hash<Key>()(key)) * 0x9e3779b97f4a7c15U;
+        return static_cast<std::size_t>(mixed >> 32) & (slots_.size() - 1);
+    }
+
+    void grow() {
+        std::vector<slot_type> old(std::max<std::size_t>(16, 2 * slots_.size()));
+        old.swap(slots_);
+        count_ = 0;
+        for (const slot_type& slot : old) {
+            if (!(slot.key == Key())) (void)try_emplace(slot.key, slot.number);
+        }
+    }
+
+    std::vector<slot_type> slots_;
+    std::size_t count_ = 0;
+};
 
 template <class Policy>
 class engine_type {
@@ -87,7 +148,7 @@ private:
     };
 
     // The number of `token`, numbered on first sight.
-    [[nodiscard]] std::uint32_t index_of(token_access_type token) const { return index_.find(token)->second; }
+    [[nodiscard]] std::uint32_t index_of(token_access_type token) const noexcept { return index_.find(token); }
 
     // Numbers every symbol reachable from `start`, refusing a composite
     // without members; and notes, for each composite, the members it asks
@@ -116,20 +177,19 @@ private:
     std::uint32_t see(token_access_type token, std::uint32_t referrer, std::uint32_t member,
                       std::vector<std::uint32_t>& todo) {
         const token_type& symbol = *token;  // access_error_type for a null member
-        const auto [found, fresh] = index_.try_emplace(token, static_cast<std::uint32_t>(symbols_.size()));
-        if (!fresh) return found->second;
+        const auto [number, fresh] = index_.try_emplace(token, static_cast<std::uint32_t>(symbols_.size()));
+        if (!fresh) return number;
         const kind_type kind = kind_of(symbol);
         const text_access_type name = symbol.name_text();
         symbols_.push_back({token, kind, name.is_null() ? std::string_view("<null>") : *name, !name.is_null(),
                             kind == kind_type::terminal ? none : composites_++, referrer, member});
         if (kind != kind_type::terminal) {
             if (lists::is_null(first_member(symbol))) {
-                grammar_forms::runtime::raise(
-                    empty_rule_error_type("composite without members: " + describe(found->second)));
+                grammar_forms::runtime::raise(empty_rule_error_type("composite without members: " + describe(number)));
             }
-            todo.push_back(found->second);
+            todo.push_back(number);
         }
-        return found->second;
+        return number;
     }
 
     // `"F"` for a named symbol; `member 2 of "F"` for one without a name.
@@ -216,7 +276,7 @@ private:
         if (asked.kind == kind_type::terminal) return match(symbol, at);
         if (const std::uint32_t kept = recall(asked.composite, at); kept != unknown) return kept;
         const std::size_t base = stack_.size();
-        stack_.push_back({first_member(*asked.token), symbol, at, at});
+        stack_.push_back({first_member(*asked.token, asked.kind), symbol, at, at});
         for (;;) {
             const frame_type& frame = stack_.back();
             const std::uint32_t member = index_of(lists::item(frame.cursor));
@@ -227,7 +287,7 @@ private:
             if (next.kind == kind_type::terminal) {
                 end = match(member, from);
             } else if (end = recall(next.composite, from); end == unknown) {
-                stack_.push_back({first_member(*next.token), member, from, from});
+                stack_.push_back({first_member(*next.token, next.kind), member, from, from});
                 continue;
             }
             // Hands `end` to the frames above, closing each one it completes.
@@ -271,7 +331,7 @@ private:
                 return;
             }
             const std::size_t node = entered.named || root ? tree.open(label_of(symbol, tree)) : none;
-            steps.push_back({first_member(*entered.token), symbol, at, node});
+            steps.push_back({first_member(*entered.token, entered.kind), symbol, at, node});
         };
         enter(0, 0, true);
         while (!steps.empty()) {
@@ -324,7 +384,7 @@ private:
 
     std::span<const word_type> words_;
     Policy& policy_;
-    std::unordered_map<token_access_type, std::uint32_t> index_;
+    identity_index_type<token_access_type> index_;
     std::vector<symbol_type> symbols_;  // the start symbol first
     std::vector<std::uint32_t> edges_;
     std::uint32_t composites_ = 0;
