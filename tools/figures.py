@@ -253,6 +253,24 @@ class measures_type:
         return self.once("heap", measure)
 
 
+    # The parse benchmarks of forms_bench, one run: {(form, shape, n):
+    # (ns a word, memo bytes a word or None)}.
+    def parse_bench(self):
+        def measure():
+            path = os.path.join(self.bin, "forms_bench")
+            if not os.access(path, os.X_OK):
+                raise skipped_type("forms_bench is not built (the benchmark needs libbenchmark-dev)")
+            out = run([path, "--benchmark_filter=/parse_", "--benchmark_format=json", "--benchmark_min_time=0.2"],
+                      check=True).stdout
+            found = {}
+            for bench in json.loads(out)["benchmarks"]:
+                form, operation, n = bench["run_name"].split("/")
+                found[(form, operation[len("parse_"):], int(n))] = (bench["ns_per_item"],
+                                                                    bench.get("memo_bytes_per_word"))
+            return found
+        return self.once("parse_bench", measure)
+
+
 def account_fault(m, form, made, account):
     """What is wrong when the program tests' account of what a run of
     {form}_form-run allocates does not add up to the `made` measured: a
@@ -277,6 +295,50 @@ def account_fault(m, form, made, account):
         return f"{stated}; both programs write the same listing, another than {LISTING}'s: correct {LISTING}"
     return (f"{stated}; {PROGRAMS[0]} and {PROGRAMS[1]} each write another listing than {LISTING}'s, "
             "and than each other's: correct them")
+
+
+PARSE_FORMS = ("baseline", "raw_form", "managed_form", "pegtl")
+
+
+def parse_table(found):
+    """The parse benchmarks' nanoseconds a word, each form's ratios, and the
+    goals' ratios, as a Markdown table and lines under it."""
+    sizes = sorted({n for _, _, n in found})
+    shapes = [("long", "long"), ("deep", "deep"), ("long_factored", "long, factored"),
+              ("long_ordered", "long, ordered choice"), ("deep_factored", "deep, factored")]
+    rows = []
+    for form in PARSE_FORMS:
+        for shape, shown in shapes:
+            cells = [found.get((form, shape, n)) for n in sizes]
+            if not any(cells):
+                continue
+            times = [f"{cell[0]:.1f}" if cell else "" for cell in cells]
+            flat = f"{cells[-1][0] / cells[0][0]:.2f}" if cells[0] and cells[-1] else ""
+            rows.append(f"| {form} | {shown} | " + " | ".join(times) + f" | {flat} |")
+    head = "| parser | line | " + " | ".join(f"ns/word, N = {with_commas(n)}" for n in sizes) + \
+        f" | N = {with_commas(sizes[-1])} over N = {with_commas(sizes[0])} |"
+    lines = ["", "", head, "|" + " --- |" * (len(sizes) + 3)] + rows + [""]
+
+    def ratio(over, under, shape, under_shape=None):
+        a, b = found.get((over, shape, sizes[-1])), found.get((under, under_shape or shape, sizes[-1]))
+        return f"{a[0] / b[0]:.2f}" if a and b else "not measured"
+
+    for shape in ("long", "deep"):
+        lines.append(f"- {shape} lines of {with_commas(sizes[-1])} words: raw_form over the hand-written baseline "
+                     f"{ratio('raw_form', 'baseline', shape)}, managed_form over raw_form "
+                     f"{ratio('managed_form', 'raw_form', shape)}, raw_form over PEGTL (factored) "
+                     f"{ratio('raw_form', 'pegtl', shape, shape + '_factored')}, managed_form over PEGTL "
+                     f"{ratio('managed_form', 'pegtl', shape, shape + '_factored')}.")
+    return "\n".join(lines) + "\n"
+
+
+def parse_memo_bytes(found):
+    """The memo's bytes a word, the same for every N and form but for the
+    one entry per composite of the position past the last word."""
+    values = [memo for (form, _, n), (_, memo) in found.items() if memo is not None and n == max(k[2] for k in found)]
+    if not values:
+        raise skipped_type("forms_bench reported no memo")
+    return f"{max(values):.0f}"
 
 
 def figures(m):
@@ -368,6 +430,8 @@ def figures(m):
         "stack_libcxx_managed_failing": lambda: str(m.stack(libcxx)["managed_form"][1]),
         "stack_debug_raw": lambda: str(m.stack(debug)["raw_form"][0]),
     }
+    unchecked.update({"parse_table": lambda: parse_table(m.parse_bench()),
+                      "parse_memo_bytes": lambda: parse_memo_bytes(m.parse_bench())})
     checked.update({name: (measure, False) for name, measure in unchecked.items()})
     return checked
 
