@@ -680,7 +680,7 @@ int main(int count, char** values) {
     constexpr std::size_t stack_size = std::size_t{2} << 30;
     arguments_type arguments{count, values, 0};
     pthread_attr_t attributes;
-    pthread_t thread;
+    pthread_t thread{};
     if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, stack_size) != 0 ||
         pthread_create(&thread, &attributes, run_benchmarks, &arguments) != 0 || pthread_join(thread, nullptr) != 0) {
         std::fputs("forms_bench: no thread with a stack large enough for the parsers\n", stderr);

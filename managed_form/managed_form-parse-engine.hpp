@@ -137,14 +137,14 @@ private:
 
     struct symbol_type {
         pointers::pointer_type token;
-        kind_type kind;
+        kind_type kind = kind_type::terminal;
         std::string name;  // a terminal's name, matched against the words; a composite's label
-        bool named;
-        std::uint32_t composite;       // its number in the memo; none for a terminal
-        std::uint32_t referrer;        // the symbol that reached it first; none for the start
-        std::uint32_t member;          // which of the referrer's members it is, from 1
-        std::uint32_t label = none;    // its label in the tree, once it has one
-        std::uint32_t first_edge = 0;  // into edges_: the members it asks for at its own position
+        bool named = false;
+        std::uint32_t composite = none;  // its number in the memo; none for a terminal
+        std::uint32_t referrer = none;   // the symbol that reached it first; none for the start
+        std::uint32_t member = 0;        // which of the referrer's members it is, from 1
+        std::uint32_t label = none;      // its label in the tree, once it has one
+        std::uint32_t first_edge = 0;    // into edges_: the members it asks for at its own position
         std::uint32_t edge_count = 0;
     };
 
@@ -322,8 +322,8 @@ private:
         tree_type tree;
         struct step_type {
             lists::position_type cursor;  // the member to take next; none when done
-            std::uint32_t symbol, at;
-            std::size_t node;  // none for a composite without a name
+            std::uint32_t symbol = 0, at = 0;
+            std::size_t node = none;  // none for a composite without a name
         };
         std::vector<step_type> steps;
         const auto enter = [&](std::uint32_t symbol, std::uint32_t at, bool root) {
@@ -379,9 +379,9 @@ private:
 
     struct frame_type {
         lists::position_type cursor;  // the member asked for now
-        std::uint32_t symbol;
-        std::uint32_t start;  // where the symbol was asked for
-        std::uint32_t at;     // a sequence's: where its member starts
+        std::uint32_t symbol = 0;
+        std::uint32_t start = 0;  // where the symbol was asked for
+        std::uint32_t at = 0;     // a sequence's: where its member starts
     };
 
     std::span<const word_type> words_;

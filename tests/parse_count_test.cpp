@@ -35,7 +35,7 @@ constexpr std::size_t visits_per_word = 16;
 constexpr std::size_t bytes_per_word = 1024;
 constexpr std::size_t fixed_bytes = 4096;
 // The memo alone: one 32-bit entry per composite (seven) and position.
-constexpr std::size_t memo_bytes_per_word = 7 * 4;
+constexpr std::size_t memo_bytes_per_word = std::size_t{7} * 4;
 
 // "1+2*3+4*...", of about `words` words.
 std::string long_line(std::size_t words) {
@@ -207,7 +207,7 @@ TEST_F(parse_cost, memory_running_out_at_any_allocation_of_a_parse_raises_bad_al
     const std::string good = "(1+2)*3", bad = "(1+";
     const std::string tree =
         "[L [E [T [F * T [F [( E ) ( [E [T + E [T [F 1]] + [E [T [F 2]]]]] )]] * [T [F 3]]]]] EOF]";
-    const std::string error = "syntax error at column 4 (EOF): expected \"(\" or \"integer\"";
+    const std::string error = R"(syntax error at column 4 (EOF): expected "(" or "integer")";
     // The lexer and the parse, as the programs call them.
     const auto raw_output = [&](const std::string& line) {
         const auto words = std::get<0>(raw_form::parse::lexer_type(raw_).words(line));
@@ -231,7 +231,7 @@ TEST_F(parse_cost, memory_running_out_while_a_grammar_mistake_is_named_raises_ba
         {"E + T", test_support::rule_kind_type::sequence, {"E", "+", "T"}}};
     const raw_form::token_access_type raw = test_support::build_raw(grammar);
     const managed_form::pointers::pointer_type managed = test_support::build_managed(grammar);
-    const std::string want = "rule reaches itself without taking a word: \"E\" -> \"E + T\" -> \"E\"";
+    const std::string want = R"(rule reaches itself without taking a word: "E" -> "E + T" -> "E")";
     every_allocation_fails_in_turn(
         [&] {
             try {

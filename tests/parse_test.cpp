@@ -78,13 +78,13 @@ TEST_F(parse, each_line_gives_its_tree_or_its_error_in_both_forms_and_the_refere
         {"2*3", "[L [E [T [F * T [F 2] * [T [F 3]]]]] EOF]"},
         {"(1)", "[L [E [T [F [( E ) ( [E [T [F 1]]] )]]]] EOF]"},
         {" 12 +\t3\r", "[L [E [T + E [T [F 12]] + [E [T [F 3]]]]] EOF]"},
-        {"", "syntax error at column 1 (EOF): expected \"(\" or \"integer\""},
-        {"1+", "syntax error at column 3 (EOF): expected \"(\" or \"integer\""},
-        {"1 )", "syntax error at column 3 (\")\"): expected \"*\", \"+\" or \"EOF\""},
-        {"(1", "syntax error at column 3 (EOF): expected \"*\", \"+\" or \")\""},
-        {"1 + + 2", "syntax error at column 5 (\"+\"): expected \"(\" or \"integer\""},
-        {"12 34", "syntax error at column 4 (\"34\"): expected \"*\", \"+\" or \"EOF\""},
-        {"1 x", "lexical error at column 3: \"x\" begins no word"},
+        {"", R"(syntax error at column 1 (EOF): expected "(" or "integer")"},
+        {"1+", R"(syntax error at column 3 (EOF): expected "(" or "integer")"},
+        {"1 )", R"~(syntax error at column 3 (")"): expected "*", "+" or "EOF")~"},
+        {"(1", R"~(syntax error at column 3 (EOF): expected "*", "+" or ")")~"},
+        {"1 + + 2", R"(syntax error at column 5 ("+"): expected "(" or "integer")"},
+        {"12 34", R"(syntax error at column 4 ("34"): expected "*", "+" or "EOF")"},
+        {"1 x", R"(lexical error at column 3: "x" begins no word)"},
         {"1\r+2", "lexical error at column 2: \"\r\" begins no word"},
     };
     const grammar_description_type grammar = test_support::arithmetic_grammar();
@@ -144,12 +144,12 @@ TEST_F(parse, a_start_symbol_that_takes_fewer_words_is_a_syntax_error_at_the_fir
     const managed_form::parse::word_type managed_words[] = {{"a", "a", 1}, {"b", "b", 2}, {"c", "c", 3}};
     const auto raw = raw_form::parse::parse(test_support::build_raw(grammar), raw_words);
     const auto managed = managed_form::parse::parse(test_support::build_managed(grammar), managed_words);
-    const std::string want = "syntax error at column 3 (\"c\"): expected the end of the input";
+    const std::string want = R"(syntax error at column 3 ("c"): expected the end of the input)";
     EXPECT_EQ(std::get<raw_form::parse::syntax_error_type>(raw).message(), want);
     EXPECT_EQ(std::get<managed_form::parse::syntax_error_type>(managed).message(), want);
     const auto raw_short = raw_form::parse::parse(test_support::build_raw(grammar), std::span(raw_words, 1));
     EXPECT_EQ(std::get<raw_form::parse::syntax_error_type>(raw_short).message(),
-              "syntax error at the end of the input: expected \"b\"");
+              R"(syntax error at the end of the input: expected "b")");
 }
 
 struct mistake_case {
@@ -163,39 +163,39 @@ TEST_F(parse, grammar_mistakes_are_refused_by_name_before_any_word_is_read) {
     const mistake_case cases[] = {
         {"direct left recursion",
          {{"E", selection, {"E + T", "T"}}, {"E + T", sequence, {"E", "+", "T"}}},
-         "rule reaches itself without taking a word: \"E\" -> \"E + T\" -> \"E\"",
+         R"(rule reaches itself without taking a word: "E" -> "E + T" -> "E")",
          true},
         {"left recursion in a later alternative",
          {{"E", selection, {"T", "E + T"}}, {"E + T", sequence, {"E", "+", "T"}}},
-         "rule reaches itself without taking a word: \"E\" -> \"E + T\" -> \"E\"",
+         R"(rule reaches itself without taking a word: "E" -> "E + T" -> "E")",
          true},
         {"left recursion through other rules",
          {{"A", selection, {"B x", "x"}},
           {"B x", sequence, {"B", "x"}},
           {"B", selection, {"A y", "y"}},
           {"A y", sequence, {"A", "y"}}},
-         "rule reaches itself without taking a word: \"A\" -> \"B x\" -> \"B\" -> \"A y\" -> \"A\"",
+         R"(rule reaches itself without taking a word: "A" -> "B x" -> "B" -> "A y" -> "A")",
          true},
         {"left recursion below the start",
          {{"L", sequence, {"x", "S"}}, {"S", selection, {"S"}}},
-         "rule reaches itself without taking a word: \"S\" -> \"S\"",
+         R"(rule reaches itself without taking a word: "S" -> "S")",
          true},
         {"left recursion through a symbol without a name",
          {{"E", selection, {"~sum", "T"}}, {"~sum", sequence, {"E", "+"}}},
-         "rule reaches itself without taking a word: \"E\" -> member 1 of \"E\" -> \"E\"",
+         R"(rule reaches itself without taking a word: "E" -> member 1 of "E" -> "E")",
          true},
         {"a rule never tied",
          {{"L", sequence, {"E", "EOF"}}, {"E", untied, {}}},
-         "composite without members: member 1 of \"L\"",
+         R"(composite without members: member 1 of "L")",
          false},
         {"a start never tied", {{"S", untied, {}}}, "composite without members: the start symbol", false},
         {"a rule never tied below one without a name",
          {{"L", sequence, {"~a", "EOF"}}, {"~a", selection, {"x", "~b"}}, {"~b", untied, {}}},
-         "composite without members: member 2 of member 1 of \"L\"",
+         R"(composite without members: member 2 of member 1 of "L")",
          false},
         {"a named composite without members",
          {{"L", sequence, {"x", "S"}}, {"S", sequence, {}}},
-         "composite without members: \"S\"",
+         R"(composite without members: "S")",
          false},
     };
     for (const mistake_case& c : cases) {
@@ -237,7 +237,7 @@ TEST_F(parse, a_long_message_is_cut_to_its_room) {
     } catch (const raw_form::parse::empty_rule_error_type& failure) {
         const std::string_view message = failure.what();
         EXPECT_EQ(message.size(), 255U);
-        EXPECT_TRUE(message.starts_with("composite without members: member 1 of \"nnn"));
+        EXPECT_TRUE(message.starts_with(R"(composite without members: member 1 of "nnn)"));
         EXPECT_TRUE(message.ends_with("n..."));
     }
 }
@@ -255,7 +255,7 @@ TEST_F(parse, a_parse_changes_nothing_in_the_store) {
     const std::vector<std::string> before = contents();
     EXPECT_EQ(output_of<managed_parse>(start, "(1+2)*3"),
               "[L [E [T [F * T [F [( E ) ( [E [T + E [T [F 1]] + [E [T [F 2]]]]] )]] * [T [F 3]]]]] EOF]");
-    EXPECT_EQ(output_of<managed_parse>(start, "(1+"), "syntax error at column 4 (EOF): expected \"(\" or \"integer\"");
+    EXPECT_EQ(output_of<managed_parse>(start, "(1+"), R"(syntax error at column 4 (EOF): expected "(" or "integer")");
     EXPECT_EQ(contents(), before);
 }
 

@@ -113,21 +113,7 @@ private:
     // `pieces`; nothing when it does not match.
     std::optional<std::size_t> attempt(Identity identity, std::size_t at, std::vector<std::string>& pieces, bool root) {
         const seen_symbol_type<Identity> symbol = view_.inspect(identity);
-        const std::vector<reference_word_type>& words = *words_;
-        if (symbol.kind == listed_kind_type::terminal) {
-            if (at < words.size() && words[at].terminal == symbol.name) {
-                pieces.push_back(words[at].text.empty() ? words[at].terminal : words[at].text);
-                return at + 1;
-            }
-            if (at > farthest_) {
-                farthest_ = at;
-                expected_.clear();
-            }
-            if (at == farthest_ && std::ranges::find(expected_, symbol.name) == expected_.end()) {
-                expected_.push_back(symbol.name);
-            }
-            return std::nullopt;
-        }
+        if (symbol.kind == listed_kind_type::terminal) return match(symbol.name, at, pieces);
         std::vector<std::string> inner;
         std::optional<std::size_t> end;
         if (symbol.kind == listed_kind_type::selection) {
@@ -150,6 +136,22 @@ private:
             pieces.push_back(node + "]");
         }
         return end;
+    }
+
+    // The terminal `name` at `at`, its word's text appended to `pieces`;
+    // nothing when it does not match, the farthest failure noted.
+    std::optional<std::size_t> match(const std::string& name, std::size_t at, std::vector<std::string>& pieces) {
+        const std::vector<reference_word_type>& words = *words_;
+        if (at < words.size() && words[at].terminal == name) {
+            pieces.push_back(words[at].text.empty() ? words[at].terminal : words[at].text);
+            return at + 1;
+        }
+        if (at > farthest_) {
+            farthest_ = at;
+            expected_.clear();
+        }
+        if (at == farthest_ && std::ranges::find(expected_, name) == expected_.end()) expected_.push_back(name);
+        return std::nullopt;
     }
 
     const program_view_type<Identity>& view_;
