@@ -421,10 +421,10 @@ private:
     bool next_is(std::string_view terminal) const { return at_ < words_.size() && words_[at_].terminal == terminal; }
     bool take(std::string_view terminal) {
         if (!next_is(terminal)) return false;
-        const std::string_view text = words_[at_++].text;
+        const std::string_view taken = words_[at_++].text;
         nodes_.push_back({terminal == "EOF" ? word_eof : word, static_cast<std::uint32_t>(texts_.size()),
-                          static_cast<std::uint32_t>(text.size()), 1});
-        texts_ += text;
+                          static_cast<std::uint32_t>(taken.size()), 1});
+        texts_ += taken;
         return true;
     }
     std::size_t open(std::uint32_t label) {

@@ -114,7 +114,7 @@ class engine_type {
 public:
     engine_type(pointers::pointer_type start, std::span<const word_type> words, Policy& policy)
         : words_(words), policy_(policy) {
-        number(start);
+        number_symbols(start);
         refuse_left_recursion();
         if (words.size() > limit) grammar_forms::runtime::raise(input_size_error_type());
         if (policy_.memo()) {
@@ -154,7 +154,7 @@ private:
     // Numbers every symbol reachable from `start`, refusing a composite
     // without members; and notes, for each composite, the members it asks
     // for at its own position (a sequence its first, a selection all).
-    void number(pointers::pointer_type start) {
+    void number_symbols(pointers::pointer_type start) {
         std::vector<std::uint32_t> todo;
         see(start, none, 0, todo);
         std::vector<std::uint32_t> members;
@@ -285,28 +285,32 @@ private:
             const std::uint32_t from = symbols_[frame.symbol].kind == kind_type::selection ? frame.start : frame.at;
             policy_.visit();
             const symbol_type& next = symbols_[member];
-            std::uint32_t end = failed;
-            if (next.kind == kind_type::terminal) {
-                end = match(member, from);
-            } else if (end = recall(next.composite, from); end == unknown) {
+            const bool terminal = next.kind == kind_type::terminal;
+            std::uint32_t end = terminal ? match(member, from) : recall(next.composite, from);
+            if (!terminal && end == unknown) {
                 stack_.push_back({lists::first(members_in_place(next.token, next.kind)), member, from, from});
                 continue;
             }
-            // Hands `end` to the frames above, closing each one it completes.
-            for (;;) {
-                frame_type& taker = stack_.back();
-                bool complete = true;
-                if (symbols_[taker.symbol].kind == kind_type::selection) {
-                    if (end == failed) complete = !lists::has_element(taker.cursor = lists::next(taker.cursor));
-                } else if (end != failed) {
-                    taker.at = end;
-                    complete = !lists::has_element(taker.cursor = lists::next(taker.cursor));
-                }
-                if (!complete) break;
-                remember(symbols_[taker.symbol].composite, taker.start, end);
-                stack_.pop_back();
-                if (stack_.size() == base) return end;
+            if (hand_on(end, base)) return end;
+        }
+    }
+
+    // Hands `end` to the frames above `base`: each frame it completes ends
+    // there too, and is closed; true once the frame at `base` is.
+    bool hand_on(std::uint32_t end, std::size_t base) {
+        for (;;) {
+            frame_type& taker = stack_.back();
+            bool complete = true;
+            if (symbols_[taker.symbol].kind == kind_type::selection) {
+                if (end == failed) complete = !lists::has_element(taker.cursor = lists::next(taker.cursor));
+            } else if (end != failed) {
+                taker.at = end;
+                complete = !lists::has_element(taker.cursor = lists::next(taker.cursor));
             }
+            if (!complete) return false;
+            remember(symbols_[taker.symbol].composite, taker.start, end);
+            stack_.pop_back();
+            if (stack_.size() == base) return true;
         }
     }
 

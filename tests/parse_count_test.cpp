@@ -152,6 +152,8 @@ std::size_t nodes_walked(const Tree& tree) {
         const auto node = todo.back();
         todo.pop_back();
         ++count;
+        // A plain loop says it more simply than std::copy would.
+        // cppcheck-suppress useStlAlgorithm
         for (const auto child : node.children()) todo.push_back(child);
     }
     return count;

@@ -31,6 +31,8 @@ template <class Word, class Start, class Parse>
 std::string output_of_words(Start start, const std::vector<reference_word_type>& words, Parse parse) {
     std::vector<Word> list;
     list.reserve(words.size());
+    // A plain loop says it more simply than std::transform would.
+    // cppcheck-suppress useStlAlgorithm
     for (const reference_word_type& word : words) list.push_back({word.terminal, word.text, word.column});
     try {
         const auto result = parse(start, list);

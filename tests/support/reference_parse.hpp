@@ -124,6 +124,8 @@ private:
         } else {
             end = at;
             for (const Identity& member : symbol.members) {
+                // Each member from where the one before it ended: no algorithm says it more simply.
+                // cppcheck-suppress useStlAlgorithm
                 if (!(end = attempt(member, *end, inner, false))) break;
             }
         }
