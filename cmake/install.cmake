@@ -32,7 +32,8 @@ foreach(component runtime raw_form managed_form)
   install(EXPORT grammar_forms_${component}_targets NAMESPACE grammar_forms::
           FILE grammar_forms-${component}-targets.cmake DESTINATION ${grammar_forms_package_dir})
 endforeach()
-install(TARGETS grammar_forms_raw_form-run grammar_forms_managed_form-run
+install(TARGETS grammar_forms_raw_form-run grammar_forms_managed_form-run grammar_forms_raw_form-parse
+                grammar_forms_managed_form-parse
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/grammar_forms-config.cmake.in

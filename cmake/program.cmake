@@ -28,6 +28,11 @@ function(grammar_forms_program name)
   target_link_libraries(${library} PUBLIC grammar_forms_runtime)
   grammar_forms_options(${library})
   grammar_forms_program_executable(${name}-run ${name})
+  # The parse program: the same grammar, parsing the lines of standard input.
+  grammar_forms_add_executable(${name}-parse ${PROJECT_SOURCE_DIR}/${name}/parse_main.cpp)
+  target_include_directories(grammar_forms_${name}-parse PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(grammar_forms_${name}-parse PRIVATE ${library})
+  grammar_forms_link_as_program(grammar_forms_${name}-parse)
 endfunction()
 
 # An executable of the program `form` from its main.cpp and any further

@@ -1,5 +1,5 @@
 // The test support's global allocation functions (support/counting_allocator):
-// what they count for each form, the alignment they give, and the one
+// what they count for each form (blocks and bytes), the alignment they give, and the one
 // allocation they refuse when told to. The tests of allocations and their
 // failures in other programs rely on these.
 #include <algorithm>
@@ -43,9 +43,12 @@ TEST(counting_allocator, counts_each_form_once_and_gives_memory_aligned_as_asked
                 const std::align_val_t asked{alignment};
                 const std::int64_t made_before = allocations::made();
                 const std::int64_t live_before = allocations::live();
+                const std::size_t bytes_before = allocations::live_bytes();
+                allocations::restart_peak();
                 void* const memory = form.allocate(size, asked);
                 const std::int64_t made = allocations::made() - made_before;
                 const std::int64_t live = allocations::live() - live_before;
+                const std::size_t bytes = allocations::live_bytes() - bytes_before;
                 const std::size_t last_size = allocations::last_size();
                 ASSERT_NE(memory, nullptr);
                 std::memset(memory, 0xa5, size);  // the sanitizers see it all written
@@ -54,6 +57,9 @@ TEST(counting_allocator, counts_each_form_once_and_gives_memory_aligned_as_asked
                 EXPECT_EQ(made, 1);
                 EXPECT_EQ(live, 1);
                 EXPECT_EQ(allocations::live(), live_before);
+                EXPECT_EQ(bytes, size);
+                EXPECT_EQ(allocations::live_bytes(), bytes_before);
+                EXPECT_EQ(allocations::peak_bytes(), bytes_before + size);
                 EXPECT_EQ(last_size, size);
                 EXPECT_TRUE(aligned);
             }

@@ -138,8 +138,11 @@ class page_checks_type(unittest.TestCase):
             self.assertEqual(figures.stray_numbers(file.read()), [])
 
     def test_a_timing_is_written_again_only_when_it_moved_more_than_a_tenth(self):
-        cases = [("0.95", "0.95", True), ("0.95", "1.04", True), ("0.95", "0.86", True),
-                 ("0.95", "1.05", False), ("0.95", "0.85", False), ("0.95", "n/a", False), ("", "0.95", False)]
+        cases = [("0.95", "0.95", "0.95"), ("0.95", "1.04", "0.95"), ("0.95", "0.86", "0.95"),
+                 ("0.95", "1.05", "1.05"), ("0.95", "0.85", "0.85"), ("0.95", "n/a", "n/a"), ("", "0.95", "0.95"),
+                 ("| a | 10.0 | 1,000 |", "| a | 10.9 | 1,000 |", "| a | 10.0 | 1,000 |"),
+                 ("| a | 10.0 | 2.0 |", "| a | 11.5 | 2.1 |", "| a | 11.5 | 2.0 |"),
+                 ("| a | 10.0 |", "| b | 10.0 |", "| b | 10.0 |"), ("| a | 10.0 |", "| a | 10.0 | 3.0 |", "| a | 10.0 | 3.0 |")]
         for shown, value, kept in cases:
             with self.subTest(shown=shown, value=value):
                 self.assertEqual(figures.kept_timing(shown, value), kept)

@@ -45,8 +45,9 @@ endif()
 file(GLOB_RECURSE built RELATIVE "${WORK}/grammar_forms" "${WORK}/grammar_forms/*")
 list(FILTER built EXCLUDE REGEX "(^|/)CMakeFiles/|(^|/)Makefile$|\\.cmake$")
 list(SORT built)
-set(expected managed_form/libgrammar_forms_managed_form.a managed_form/managed_form-run
-    raw_form/libgrammar_forms_raw_form.a raw_form/raw_form-run runtime/include/grammar_forms/runtime/version.hpp
+set(expected managed_form/libgrammar_forms_managed_form.a managed_form/managed_form-parse managed_form/managed_form-run
+    raw_form/libgrammar_forms_raw_form.a raw_form/raw_form-parse raw_form/raw_form-run
+    runtime/include/grammar_forms/runtime/version.hpp
     runtime/libgrammar_forms_runtime.a)
 if(NOT built STREQUAL expected)
   string(REPLACE ";" " " built "${built}")
@@ -137,7 +138,7 @@ endif()
 file(STRINGS "${all}/CMakeCache.txt" entries REGEX "^[A-Za-z_][A-Za-z0-9_.-]*:[A-Z]+=")
 foreach(entry IN LISTS entries)
   string(REGEX REPLACE ":.*" "" name "${entry}")
-  if(NOT name MATCHES "^(GRAMMAR_FORMS_|CMAKE_|_|FIND_PACKAGE_MESSAGE_DETAILS_)|^(GTest|benchmark)_DIR$|^(grammar_forms|parent)_(BINARY_DIR|SOURCE_DIR|IS_TOP_LEVEL)$")
+  if(NOT name MATCHES "^(GRAMMAR_FORMS_|CMAKE_|_|FIND_PACKAGE_MESSAGE_DETAILS_)|^(GTest|benchmark|pegtl)_DIR$|^(grammar_forms|parent)_(BINARY_DIR|SOURCE_DIR|IS_TOP_LEVEL)$")
     message(SEND_ERROR "the cache entry ${name} lacks the prefix GRAMMAR_FORMS_")
   endif()
 endforeach()

@@ -93,14 +93,21 @@ def stray_numbers(text):
             for word in re.findall(r"[A-Za-z]+|[0-9]+", line) if is_number(word)]
 
 
+NUMBER = re.compile(r"\d[\d,]*(?:\.\d+)?")
+
+
 def kept_timing(shown, value):
-    """Whether a timing measured as `value` leaves the page's `shown` as it is:
-    within TIMING_TOLERANCE of it."""
-    try:
-        old, new = float(shown), float(value)
-    except ValueError:
-        return False
-    return abs(new - old) <= TIMING_TOLERANCE * abs(old)
+    """A timing measured as `value`, as the page keeps it: each number that is
+    within TIMING_TOLERANCE of the one `shown` in its place stays as shown, so
+    that a run with no change to the code leaves the page as it was. Where
+    the text around the numbers differs, `value` as it is."""
+    old, new = NUMBER.findall(shown), NUMBER.findall(value)
+    if len(old) != len(new) or NUMBER.sub("#", shown) != NUMBER.sub("#", value):
+        return value
+    kept = iter(before if abs(float(after.replace(",", "")) - float(before.replace(",", ""))) <=
+                TIMING_TOLERANCE * abs(float(before.replace(",", ""))) else after
+                for before, after in zip(old, new))
+    return NUMBER.sub(lambda _: next(kept), value)
 
 
 def wrapped(text, width=76):
@@ -368,6 +375,24 @@ class measures_type:
         return self.once("heap", measure)
 
 
+    # The parse benchmarks of forms_bench, one run: {(form, shape, n):
+    # (ns a word, memo bytes a word or None)}.
+    def parse_bench(self):
+        def measure():
+            path = os.path.join(self.bin, "forms_bench")
+            if not os.access(path, os.X_OK):
+                raise skipped_type("forms_bench is not built (the benchmark needs libbenchmark-dev)")
+            out = run([path, "--benchmark_filter=/parse_", "--benchmark_format=json", "--benchmark_min_time=0.2"],
+                      check=True).stdout
+            found = {}
+            for bench in json.loads(out)["benchmarks"]:
+                form, operation, n = bench["run_name"].split("/")
+                found[(form, operation[len("parse_"):], int(n))] = (bench["ns_per_item"],
+                                                                    bench.get("memo_bytes_per_word"))
+            return found
+        return self.once("parse_bench", measure)
+
+
 def account_fault(m, form, made, account):
     """What is wrong when the program tests' account of what a run of
     {form}_form-run allocates does not add up to the `made` measured: a
@@ -433,6 +458,50 @@ def runtime_texts(before):
         raise skipped_type(f"the history has no commit {RUNTIME_BEFORE} (the run-time's lines before)")
     paths = [p for p in listed.stdout.split() if any(fnmatch.fnmatch(p, pattern) for pattern in RUNTIME_PATTERNS)]
     return {p: run(["git", "show", f"{RUNTIME_BEFORE}:{p}"], check=True).stdout for p in paths}
+
+
+PARSE_FORMS = ("baseline", "raw_form", "managed_form", "pegtl")
+
+
+def parse_table(found):
+    """The parse benchmarks' nanoseconds a word, each form's ratios, and the
+    goals' ratios, as a Markdown table and lines under it."""
+    sizes = sorted({n for _, _, n in found})
+    shapes = [("long", "long"), ("deep", "deep"), ("long_factored", "long, factored"),
+              ("long_ordered", "long, ordered choice"), ("deep_factored", "deep, factored")]
+    rows = []
+    for form in PARSE_FORMS:
+        for shape, shown in shapes:
+            cells = [found.get((form, shape, n)) for n in sizes]
+            if not any(cells):
+                continue
+            times = [f"{cell[0]:.1f}" if cell else "" for cell in cells]
+            flat = f"{cells[-1][0] / cells[0][0]:.2f}" if cells[0] and cells[-1] else ""
+            rows.append(f"| {form} | {shown} | " + " | ".join(times) + f" | {flat} |")
+    head = "| parser | line | " + " | ".join(f"ns/word, N = {with_commas(n)}" for n in sizes) + \
+        f" | N = {with_commas(sizes[-1])} over N = {with_commas(sizes[0])} |"
+    lines = ["", "", head, "|" + " --- |" * (len(sizes) + 3)] + rows + [""]
+
+    def ratio(over, under, shape, under_shape=None):
+        a, b = found.get((over, shape, sizes[-1])), found.get((under, under_shape or shape, sizes[-1]))
+        return f"{a[0] / b[0]:.2f}" if a and b else "not measured"
+
+    for shape in ("long", "deep"):
+        lines.append(f"- {shape} lines of {with_commas(sizes[-1])} words: raw_form over the hand-written baseline "
+                     f"{ratio('raw_form', 'baseline', shape)}, managed_form over raw_form "
+                     f"{ratio('managed_form', 'raw_form', shape)}, raw_form over PEGTL (factored) "
+                     f"{ratio('raw_form', 'pegtl', shape, shape + '_factored')}, managed_form over PEGTL "
+                     f"{ratio('managed_form', 'pegtl', shape, shape + '_factored')}.")
+    return "\n".join(lines) + "\n"
+
+
+def parse_memo_bytes(found):
+    """The memo's bytes a word, the same for every N and form but for the
+    one entry per composite of the position past the last word."""
+    values = [memo for (form, _, n), (_, memo) in found.items() if memo is not None and n == max(k[2] for k in found)]
+    if not values:
+        raise skipped_type("forms_bench reported no memo")
+    return f"{max(values):.0f}"
 
 
 def figures(m):
@@ -546,6 +615,8 @@ def figures(m):
     }
     checked.update({name: (measure, False, False) for name, measure in unchecked.items()})
     checked.update({name: (measure, False, True) for name, measure in timings.items()})
+    checked["parse_table"] = (lambda: parse_table(m.parse_bench()), False, True)
+    checked["parse_memo_bytes"] = (lambda: parse_memo_bytes(m.parse_bench()), False, False)
     return checked
 
 
@@ -586,8 +657,8 @@ def main():
             except skipped_type as reason:
                 skipped[name] = str(reason)
                 return match.group(0)
-            if timing and kept_timing(shown, value):
-                return match.group(0)
+            if timing:
+                value = kept_timing(shown, value)
             if value != shown:
                 stale.append(f"{page}: figure '{name}' " +
                              (f"was '{shown.strip()}', now '{value.strip()}'" if writing else

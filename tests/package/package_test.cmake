@@ -56,11 +56,14 @@ set(bindir ${cache_CMAKE_INSTALL_BINDIR})
 set(includedir ${cache_CMAKE_INSTALL_INCLUDEDIR})
 set(libdir ${cache_CMAKE_INSTALL_LIBDIR})
 set(expected
+    ${bindir}/managed_form-parse
     ${bindir}/managed_form-run
+    ${bindir}/raw_form-parse
     ${bindir}/raw_form-run
     ${includedir}/grammar_forms/managed_form/managed_form-lists.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-pointers.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-readers.hpp
+    ${includedir}/grammar_forms/managed_form/managed_form-parse.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-run.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-selection.hpp
     ${includedir}/grammar_forms/managed_form/managed_form-sequence.hpp
@@ -68,6 +71,7 @@ set(expected
     ${includedir}/grammar_forms/raw_form/raw_form-free_store.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-lists.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-readers.hpp
+    ${includedir}/grammar_forms/raw_form/raw_form-parse.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-run.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-selection.hpp
     ${includedir}/grammar_forms/raw_form/raw_form-sequence.hpp

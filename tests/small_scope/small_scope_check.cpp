@@ -5,6 +5,8 @@
 //   small_scope_check raw_form K      every run of K steps of the raw model
 //   small_scope_check managed_form K  the same for the managed model
 //   small_scope_check across_forms K  the same for both forms side by side
+//   small_scope_check parse N         every list of up to N words parsed by
+//                                     both forms and the reference
 //   small_scope_check differences [README]
 //                                     each difference between the forms,
 //                                     checked, printed as a Markdown table,
@@ -39,6 +41,7 @@
 #include "grammar_forms/raw_form/raw_form.hpp"
 #include "grammar_forms/runtime/failure.hpp"
 #include "grammar_forms/runtime/program.hpp"
+#include "parse_forms.hpp"
 #include "testing/raw_form-testing.hpp"
 
 namespace {
@@ -292,6 +295,13 @@ int check_differences(const char* readme) {
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "";
     if (mode == "differences") return check_differences(argc > 2 ? argv[2] : nullptr);
+    if (mode == "parse" && argc == 3) {
+        const std::size_t length = std::strtoul(argv[2], nullptr, 10);
+        const std::size_t lists = small_scope::parse_every_word_list(length);
+        std::printf("parse: n = %zu, %zu lists of up to n words over %zu grammars, both forms and the reference\n",
+                    length, lists, small_scope::parse_grammars().size());
+        return 0;
+    }
 
     const struct {
         std::string_view mode;
@@ -313,6 +323,7 @@ int main(int argc, char** argv) {
             std::string(check.mode).c_str(), depth, runs, check.against);
         return 0;
     }
-    std::fputs("usage: small_scope_check raw_form|managed_form|across_forms K, or differences [README]\n", stderr);
+    std::fputs("usage: small_scope_check raw_form|managed_form|across_forms K, parse N, or differences [README]\n",
+               stderr);
     return 2;
 }

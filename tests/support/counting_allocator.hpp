@@ -25,6 +25,12 @@ std::int64_t live() noexcept;
 // The size asked of the allocation made last.
 std::size_t last_size() noexcept;
 
+// The bytes asked of the blocks not yet given back, and the most of them
+// live at once since the program started or restart_peak() was last called.
+std::size_t live_bytes() noexcept;
+std::size_t peak_bytes() noexcept;
+void restart_peak() noexcept;
+
 // The next `count` allocations are made and the one after them is refused,
 // once: it raises std::bad_alloc, or a nothrow form gives null. A negative
 // count refuses none, as fail_none() does.

@@ -1,5 +1,7 @@
 #include "testing/managed_form-testing.hpp"
 
+#include "managed_form/managed_form-parse-engine.hpp"
+
 #include "managed_form/managed_form-pointers-store.hpp"
 
 namespace managed_form::pointers {
@@ -14,3 +16,36 @@ std::vector<pointer_type> inspection::entries() {
 }
 
 }  // namespace managed_form::pointers
+
+namespace managed_form::parse {
+
+namespace {
+
+// Counts what the parse reports, and keeps its memo or not.
+class counting_policy_type {
+public:
+    counting_policy_type(testing::counts_type& counts, bool memo, std::size_t limit) noexcept
+        : counts_(counts), memo_(memo), limit_(limit) {}
+    [[nodiscard]] bool memo() const noexcept { return memo_; }
+    void visit() {
+        if (counts_.visits == limit_) throw testing::visit_limit_error_type();
+        ++counts_.visits;
+    }
+    void memo_bytes(std::size_t bytes) noexcept { counts_.memo_bytes = bytes; }
+
+private:
+    testing::counts_type& counts_;
+    bool memo_;
+    std::size_t limit_;
+};
+
+}  // namespace
+
+result_type testing::counted_parse(pointers::pointer_type start, std::span<const word_type> words, counts_type& counts,
+                                   bool memo, std::size_t visit_limit) {
+    counts = {};
+    counting_policy_type policy(counts, memo, visit_limit);
+    return detail::engine_type<counting_policy_type>(start, words, policy).run();
+}
+
+}  // namespace managed_form::parse

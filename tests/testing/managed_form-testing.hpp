@@ -1,8 +1,15 @@
 // What tests, fuzzers, benchmarks and tools may see of managed_form beyond
-// what the program uses: every entry of the store.
+// what the program uses: every entry of the store, and what a parse does.
 //
 // Linked as managed_form_testing; the programs never link it.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <span>
+
+#include "grammar_forms/managed_form/managed_form-parse.hpp"
 
 #include <vector>
 
@@ -14,3 +21,28 @@ namespace managed_form::pointers::inspection {
 std::vector<pointer_type> entries();
 
 }  // namespace managed_form::pointers::inspection
+
+namespace managed_form::parse::testing {
+
+// What a parse did: how many symbols it asked for (each terminal compared,
+// each composite taken up, from the memo or not), and the bytes its memo
+// took.
+struct counts_type {
+    std::size_t visits = 0;
+    std::size_t memo_bytes = 0;
+};
+
+// A counted parse asked for more symbols than its limit allowed.
+class visit_limit_error_type : public std::exception {
+public:
+    [[nodiscard]] const char* what() const noexcept override { return "visit limit reached"; }
+};
+
+// The parse that parse() makes, counted into `counts`; with `memo` false it
+// keeps no result, and each symbol asked for again is parsed again. It stops
+// with visit_limit_error_type at the visit past `visit_limit`, so that a
+// parse gone exponential ends at once.
+[[nodiscard]] result_type counted_parse(pointers::pointer_type start, std::span<const word_type> words,
+                                        counts_type& counts, bool memo = true, std::size_t visit_limit = SIZE_MAX);
+
+}  // namespace managed_form::parse::testing

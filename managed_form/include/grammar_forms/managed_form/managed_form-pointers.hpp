@@ -21,7 +21,9 @@
 // One thread only: nothing here is locked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -60,12 +62,27 @@ private:
     // Only the store makes handles and follows them, through the class its
     // own header (managed_form-pointers-store.hpp) defines.
     friend class store_access_type;
+    friend struct std::hash<pointer_type>;
 
     pointer_type(dlls::value_type* entry, std::uint64_t generation) noexcept : entry_(entry), generation_(generation) {}
 
     dlls::value_type* entry_ = nullptr;
     std::uint64_t generation_ = 0;
 };
+
+}  // namespace managed_form::pointers
+
+// A handle hashes by the entry it designates, as == compares it: the key of
+// a map from a symbol's identity, as a parse's memo keeps one, which never
+// looks inside a handle.
+template <>
+struct std::hash<managed_form::pointers::pointer_type> {
+    [[nodiscard]] std::size_t operator()(const managed_form::pointers::pointer_type& handle) const noexcept {
+        return std::hash<const void*>()(handle.entry_);
+    }
+};
+
+namespace managed_form::pointers {
 
 // Stores a copy of `element`, of its dynamic kind, in a new last entry.
 // Outside the unit's start-up and clean-up, not_started_error_type.

@@ -20,6 +20,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
@@ -112,9 +113,23 @@ private:
     friend class access_type;
     template <class U, class... Arguments>
     friend access_type<U> allocate(Arguments&&...);
+    friend struct std::hash<access_type>;
 
     T* target_ = nullptr;
 };
+
+}  // namespace raw_form
+
+// A reference hashes by the object it designates, as == compares it: the key
+// of a map from a symbol's identity, as a parse's memo keeps one.
+template <class T>
+struct std::hash<raw_form::access_type<T>> {
+    [[nodiscard]] std::size_t operator()(raw_form::access_type<T> reference) const noexcept {
+        return std::hash<const T*>()(reference.target_);
+    }
+};
+
+namespace raw_form {
 
 // A new object of the free store, made from `arguments`: the only way to a
 // reference that designates something.
