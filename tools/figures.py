@@ -378,12 +378,15 @@ class measures_type:
     # The parse benchmarks of forms_bench, one run: {(form, shape, n):
     # (ns a word, memo bytes a word or None)}.
     def parse_bench(self):
+        # The parse benchmarks' run that docs/parse_bench.json keeps, which
+        # bench/parse makes anew: the page shows that run, so that measuring
+        # again is a step of its own and a run of this tool changes nothing.
         def measure():
-            path = os.path.join(self.bin, "forms_bench")
-            if not os.access(path, os.X_OK):
-                raise skipped_type("forms_bench is not built (the benchmark needs libbenchmark-dev)")
-            out = run([path, "--benchmark_filter=/parse_", "--benchmark_format=json", "--benchmark_min_time=0.2"],
-                      check=True).stdout
+            path = os.path.join(ROOT, "docs", "parse_bench.json")
+            if not os.path.exists(path):
+                raise skipped_type("docs/parse_bench.json is not there: bench/parse writes it")
+            with open(path, encoding="utf-8") as file:
+                out = file.read()
             found = {}
             for bench in json.loads(out)["benchmarks"]:
                 form, operation, n = bench["run_name"].split("/")
@@ -615,8 +618,8 @@ def figures(m):
     }
     checked.update({name: (measure, False, False) for name, measure in unchecked.items()})
     checked.update({name: (measure, False, True) for name, measure in timings.items()})
-    checked["parse_table"] = (lambda: parse_table(m.parse_bench()), False, True)
-    checked["parse_memo_bytes"] = (lambda: parse_memo_bytes(m.parse_bench()), False, False)
+    checked["parse_table"] = (lambda: parse_table(m.parse_bench()), True, False)
+    checked["parse_memo_bytes"] = (lambda: parse_memo_bytes(m.parse_bench()), True, False)
     return checked
 
 
