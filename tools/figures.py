@@ -202,6 +202,16 @@ class measures_type:
     def listing(self, program=PROGRAMS[0]):
         return self.once(("listing", program), lambda: run([self.program(program)], check=True).stdout)
 
+    # What both parse programs write for one line, which must be the same.
+    def parsed(self, line):
+        def measure():
+            trees = {program: run([self.program(program)], input=line + "\n").stdout.strip()
+                     for program in ("raw_form-parse", "managed_form-parse")}
+            if len(set(trees.values())) != 1:
+                raise SystemExit(f"the parse programs disagree on {line!r}: {trees}")
+            return next(iter(trees.values()))
+        return self.once(("parsed", line), measure)
+
     # Whether the program's structure is the listing's, as its form's
     # structure test finds it.
     def structure_holds(self, form):
@@ -561,6 +571,7 @@ def figures(m):
     rows = ("minimal static C (the limit)", "raw_form-run", "managed_form-run")
     table = {
         "listing": lambda: "\n```\n" + m.listing() + "```\n",
+        "parse_example": lambda: f"`{m.parsed('1+2')}`",
         "listing_lines": lambda: in_words(len(m.lines())),
         "listing_bytes": lambda: str(len(m.listing())),
         "listing_crlf_bytes": lambda: str(len(m.listing()) + len(m.lines())),
