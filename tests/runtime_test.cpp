@@ -199,6 +199,36 @@ TEST(failure_name, is_spelled_as_the_toolchain_spells_it) {
     }
 }
 
+// Lines put from several threads at once each arrive whole: put_line
+// builds its line in storage of its own and hands it over in one write.
+TEST(put_line, lines_put_from_several_threads_each_arrive_whole) {
+    constexpr int threads = 4, lines = 200;
+    redirected_file_type out(STDOUT_FILENO);
+    {
+        std::vector<std::jthread> putting;
+        for (int t = 0; t < threads; ++t) {
+            putting.emplace_back([t] {
+                const std::string text(64, static_cast<char>('a' + t));
+                for (int i = 0; i < lines; ++i) grammar_forms::runtime::put_line("thread ", text);
+            });
+        }
+    }
+    out.restore();
+    std::vector<std::string> whole;
+    for (int t = 0; t < threads; ++t)
+        whole.push_back(as_written("thread " + std::string(64, static_cast<char>('a' + t)) + "\n"));
+    int seen = 0;
+    const std::string written = out.written();
+    for (std::size_t at = 0; at < written.size(); ++seen) {
+        const std::size_t end = written.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "a last line without its line feed";
+        const std::string line = written.substr(at, end + 1 - at);
+        EXPECT_NE(std::ranges::find(whole, line), whole.end()) << "a line broken or mixed with another: " << line;
+        at = end + 1;
+    }
+    EXPECT_EQ(seen, threads * lines);
+}
+
 TEST(put_line, writes_label_text_and_line_feed) {
     redirected_file_type out(STDOUT_FILENO);
     grammar_forms::runtime::put_line("Grammar:");
