@@ -210,24 +210,27 @@ std::vector<std::string> tie_faults(std::string_view form, std::span<const Step>
     return faults;
 }
 
+// What a field of each form designates: the name of its symbol, or none.
+std::optional<std::string> raw_name_of(const raw_form::run::grammar_type& grammar,
+                                       const raw_form::run::grammar_field_type& field) {
+    const raw_form::token_access_type symbol = field.read(grammar);
+    return symbol.is_null() ? std::nullopt : std::optional((*symbol).name());
+}
+std::optional<std::string> managed_name_of(const managed_form::run::grammar_type& grammar,
+                                           const managed_form::run::grammar_field_type& field) {
+    const managed_form::pointers::pointer_type handle = grammar.*field.field;
+    if (handle == managed_form::pointers::pointer_type{}) return std::nullopt;
+    return managed_form::pointers::constant_reference(handle).name();
+}
+
 TEST(build_steps, each_step_ties_the_rule_its_row_names) {
     for (const std::string& fault : tie_faults<raw_form::run::grammar_type>(
-             "raw_form", raw_form::run::build_steps(), raw_form::run::grammar_fields,
-             [](const raw_form::run::grammar_type&grammar, const raw_form::run::grammar_field_type&field) {
-                 const raw_form::token_access_type symbol = field.read(grammar);
-                 return symbol.is_null() ? std::nullopt : std::optional((*symbol).name());
-             })) {
+             "raw_form", raw_form::run::build_steps(), raw_form::run::grammar_fields, raw_name_of)) {
         ADD_FAILURE() << fault;
     }
     const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     for (const std::string& fault : tie_faults<managed_form::run::grammar_type>(
-             "managed_form", managed_form::run::build_steps(), managed_form::run::grammar_fields,
-             [](const managed_form::run::grammar_type&grammar, const managed_form::run::grammar_field_type&field) {
-                 const managed_form::pointers::pointer_type handle = grammar.*field.field;
-                 return handle == managed_form::pointers::pointer_type{}
-                            ? std::nullopt
-                            : std::optional(managed_form::pointers::constant_reference(handle).name());
-             })) {
+             "managed_form", managed_form::run::build_steps(), managed_form::run::grammar_fields, managed_name_of)) {
         ADD_FAILURE() << fault;
     }
 }
