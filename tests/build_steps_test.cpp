@@ -6,6 +6,7 @@
 // but only as pictures to draw again.
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -63,40 +64,48 @@ struct form_steps_type {
 form_steps_type raw_steps() { return {"raw_form", raw_form::run::build_steps()}; }
 form_steps_type managed_steps() { return {"managed_form", managed_form::run::build_steps()}; }
 
+// The rules that `one` ties and `other` does not.
+std::vector<std::string> rules_in_one_form_only(const form_steps_type& one, const form_steps_type& other) {
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < one.rules.size(); ++i) {
+        if (!one.rules[i].empty() && other.tying(one.rules[i]) == other.rules.size()) {
+            faults.push_back("rule " + std::string(one.rules[i]) + " is tied by " + one.step(i) +
+                             " and by no step of " + std::string(other.form) + ": a rule in one form only");
+        }
+    }
+    return faults;
+}
+
+// The steps that tie a rule, by index.
+std::vector<std::size_t> tying_steps(const form_steps_type& steps) {
+    std::vector<std::size_t> tying;
+    for (std::size_t i = 0; i < steps.rules.size(); ++i) {
+        if (!steps.rules[i].empty()) tying.push_back(i);
+    }
+    return tying;
+}
+
 // What is wrong where `raw` and `managed` tie other rules, or the same ones
 // in another order, or take other steps around them: each mistake named by
 // its form and step. The rules' order is compared first, over the steps
 // that tie one, so that a step that ties none, added to one form, is named
 // as a step more and not as rules tied in another order.
 std::vector<std::string> order_faults(const form_steps_type& raw, const form_steps_type& managed) {
-    std::vector<std::string> faults;
-    const form_steps_type* const forms[] = {&raw, &managed};
-    for (const form_steps_type* one : forms) {
-        const form_steps_type* other = one == &raw ? &managed : &raw;
-        for (std::size_t i = 0; i < one->rules.size(); ++i) {
-            if (!one->rules[i].empty() && other->tying(one->rules[i]) == other->rules.size()) {
-                faults.push_back("rule " + std::string(one->rules[i]) + " is tied by " + one->step(i) +
-                                 " and by no step of " + std::string(other->form) + ": a rule in one form only");
-            }
-        }
-    }
+    std::vector<std::string> faults = rules_in_one_form_only(raw, managed);
+    std::ranges::move(rules_in_one_form_only(managed, raw), std::back_inserter(faults));
     if (!faults.empty()) return faults;
     // Both tie the same rules: the k-th rule each ties, compared.
-    std::size_t r = 0;
-    std::size_t m = 0;
-    while (true) {
-        while (r < raw.rules.size() && raw.rules[r].empty()) ++r;
-        while (m < managed.rules.size() && managed.rules[m].empty()) ++m;
-        if (r == raw.rules.size() || m == managed.rules.size()) break;
-        if (raw.rules[r] != managed.rules[m]) {
-            faults.push_back(managed.step(m) + " ties rule " + std::string(managed.rules[m]) + " where " + raw.step(r) +
-                             " ties rule " + std::string(raw.rules[r]) +
-                             ": the rules tied in another order in managed_form than in raw_form (" + managed.order() +
-                             " against " + raw.order() + "); both forms tie their rules in the same order");
-            return faults;
-        }
-        ++r;
-        ++m;
+    const std::vector<std::size_t> raw_tying = tying_steps(raw);
+    const std::vector<std::size_t> managed_tying = tying_steps(managed);
+    for (std::size_t k = 0; k < std::min(raw_tying.size(), managed_tying.size()); ++k) {
+        const std::size_t r = raw_tying[k];
+        const std::size_t m = managed_tying[k];
+        if (raw.rules[r] == managed.rules[m]) continue;
+        faults.push_back(managed.step(m) + " ties rule " + std::string(managed.rules[m]) + " where " + raw.step(r) +
+                         " ties rule " + std::string(raw.rules[r]) +
+                         ": the rules tied in another order in managed_form than in raw_form (" + managed.order() +
+                         " against " + raw.order() + "); both forms tie their rules in the same order");
+        return faults;
     }
     if (raw.rules.size() != managed.rules.size()) {
         faults.push_back("raw_form takes " + std::to_string(raw.rules.size()) + " steps and managed_form " +
@@ -241,13 +250,16 @@ struct made_up_grammar_type {
     std::string_view x, y;
 };
 struct made_up_field_type {
+    // cppcheck-suppress unusedStructMember ; read by tie_faults, a template
     std::string_view name;
     std::string_view made_up_grammar_type::*field;
 };
 struct made_up_tie_type {
     // cppcheck-suppress unusedStructMember ; read by form_steps_type's constructor, a template
     std::string_view name;
+    // cppcheck-suppress unusedStructMember ; read by tie_faults, a template
     std::string_view rule;
+    // cppcheck-suppress unusedStructMember ; called by tie_faults, a template
     void (*take)(made_up_grammar_type& grammar);
 };
 
