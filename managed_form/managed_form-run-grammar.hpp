@@ -24,9 +24,9 @@ struct grammar_field_type {
     pointers::pointer_type grammar_type::*field;
 };
 
-// Every field of grammar_type, in its order: the one list that the tools
-// drawing the grammar and the tests read its fields from. A field left out,
-// or named twice, fails to compile below.
+// Every field of grammar_type, in its order: the one list the tools and tests
+// read its fields from, a rule's named as the rule in lower case (e for E). A
+// field left out, or named twice, fails to compile below.
 inline constexpr grammar_field_type grammar_fields[] = {
     {"eof", &grammar_type::eof},
     {"int_", &grammar_type::int_},

@@ -33,9 +33,9 @@ token_access_type field_of(const grammar_type& grammar) {
     return grammar.*field;
 }
 
-// Every field of grammar_type, in its order: the one list that the tools
-// drawing the grammar and the tests read its fields from. A field left out,
-// or named twice, fails to compile below.
+// Every field of grammar_type, in its order: the one list the tools and tests
+// read its fields from, a rule's named as the rule in lower case (e for E). A
+// field left out, or named twice, fails to compile below.
 inline constexpr grammar_field_type grammar_fields[] = {
     {"eof", field_of<&grammar_type::eof>},
     {"int_", field_of<&grammar_type::int_>},

@@ -6,6 +6,8 @@
 // but only as pictures to draw again.
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,35 +64,64 @@ struct form_steps_type {
 form_steps_type raw_steps() { return {"raw_form", raw_form::run::build_steps()}; }
 form_steps_type managed_steps() { return {"managed_form", managed_form::run::build_steps()}; }
 
-// What is wrong where `raw` and `managed` tie other rules, or the same ones
-// in another order: each mistake named by its form and step.
-std::vector<std::string> order_faults(const form_steps_type& raw, const form_steps_type& managed) {
+// The rules that `one` ties and `other` does not.
+std::vector<std::string> rules_in_one_form_only(const form_steps_type& one, const form_steps_type& other) {
     std::vector<std::string> faults;
-    const form_steps_type* const forms[] = {&raw, &managed};
-    for (const form_steps_type* one : forms) {
-        const form_steps_type* other = one == &raw ? &managed : &raw;
-        for (std::size_t i = 0; i < one->rules.size(); ++i) {
-            if (!one->rules[i].empty() && other->tying(one->rules[i]) == other->rules.size()) {
-                faults.push_back("rule " + std::string(one->rules[i]) + " is tied by " + one->step(i) +
-                                 " and by no step of " + std::string(other->form) + ": a rule in one form only");
-            }
+    for (std::size_t i = 0; i < one.rules.size(); ++i) {
+        if (!one.rules[i].empty() && other.tying(one.rules[i]) == other.rules.size()) {
+            faults.push_back("rule " + std::string(one.rules[i]) + " is tied by " + one.step(i) +
+                             " and by no step of " + std::string(other.form) + ": a rule in one form only");
         }
     }
+    return faults;
+}
+
+// The steps that tie a rule, by index.
+std::vector<std::size_t> tying_steps(const form_steps_type& steps) {
+    std::vector<std::size_t> tying;
+    for (std::size_t i = 0; i < steps.rules.size(); ++i) {
+        if (!steps.rules[i].empty()) tying.push_back(i);
+    }
+    return tying;
+}
+
+// What is wrong where `raw` and `managed` tie other rules, or the same ones
+// in another order, or take other steps around them: each mistake named by
+// its form and step. The rules' order is compared first, over the steps
+// that tie one, so that a step that ties none, added to one form, is named
+// as a step more and not as rules tied in another order.
+std::vector<std::string> order_faults(const form_steps_type& raw, const form_steps_type& managed) {
+    std::vector<std::string> faults = rules_in_one_form_only(raw, managed);
+    std::ranges::move(rules_in_one_form_only(managed, raw), std::back_inserter(faults));
     if (!faults.empty()) return faults;
-    for (std::size_t i = 0; i < std::min(raw.rules.size(), managed.rules.size()); ++i) {
+    // Both tie the same rules: the k-th rule each ties, compared.
+    const std::vector<std::size_t> raw_tying = tying_steps(raw);
+    const std::vector<std::size_t> managed_tying = tying_steps(managed);
+    for (std::size_t k = 0; k < std::min(raw_tying.size(), managed_tying.size()); ++k) {
+        const std::size_t r = raw_tying[k];
+        const std::size_t m = managed_tying[k];
+        if (raw.rules[r] == managed.rules[m]) continue;
+        faults.push_back(managed.step(m) + " ties rule " + std::string(managed.rules[m]) + " where " + raw.step(r) +
+                         " ties rule " + std::string(raw.rules[r]) +
+                         ": the rules tied in another order in managed_form than in raw_form (" + managed.order() +
+                         " against " + raw.order() + "); both forms tie their rules in the same order");
+        return faults;
+    }
+    if (raw.rules.size() != managed.rules.size()) {
+        faults.push_back("raw_form takes " + std::to_string(raw.rules.size()) + " steps and managed_form " +
+                         std::to_string(managed.rules.size()) + ", though both tie " + raw.order() +
+                         " in this order: a step more in one form; both forms take the same steps, one for one");
+        return faults;
+    }
+    for (std::size_t i = 0; i < raw.rules.size(); ++i) {
         if (raw.rules[i] == managed.rules[i]) continue;
         const auto what = [](std::string_view rule) {
             return rule.empty() ? std::string("no rule") : "rule " + std::string(rule);
         };
         faults.push_back(managed.step(i) + " ties " + what(managed.rules[i]) + " where " + raw.step(i) + " ties " +
-                         what(raw.rules[i]) + ": the rules tied in another order in managed_form than in raw_form (" +
-                         managed.order() + " against " + raw.order() +
-                         "); both forms tie their rules in the same order");
+                         what(raw.rules[i]) + ", though both tie " + raw.order() +
+                         " in this order: both forms take the same steps, one for one");
         break;
-    }
-    if (faults.empty() && raw.rules.size() != managed.rules.size()) {
-        faults.push_back("raw_form takes " + std::to_string(raw.rules.size()) + " steps and managed_form " +
-                         std::to_string(managed.rules.size()) + ": both forms take the same steps, one for one");
     }
     return faults;
 }
@@ -113,6 +144,9 @@ TEST(build_steps, a_mistake_in_the_order_is_named_by_its_form_and_step) {
     const made_up_step_type one_less[] = {{"the terminals", ""}, {"rule L stored", "L"}};
     const made_up_step_type one_more[] = {
         {"the terminals", ""}, {"rule L stored", "L"}, {"rule T tied", "T"}, {"rule P tied", "P"}};
+    const made_up_step_type set_up_more[] = {
+        {"the terminals", ""}, {"the placeholders", ""}, {"rule L stored", "L"}, {"rule T tied", "T"}};
+    const made_up_step_type set_up_later[] = {{"rule L stored", "L"}, {"the terminals", ""}, {"rule T tied", "T"}};
     struct order_case {
         std::span<const made_up_step_type> managed;
         std::vector<std::string> want;
@@ -129,11 +163,145 @@ TEST(build_steps, a_mistake_in_the_order_is_named_by_its_form_and_step) {
         {one_more,
          {"rule P is tied by managed_form's step 4 (\"rule P tied\") and by no step of raw_form: a rule in one form "
           "only"}},
+        {set_up_more,
+         {"raw_form takes 3 steps and managed_form 4, though both tie L, T in this order: a step more in one form; "
+          "both forms take the same steps, one for one"}},
+        {set_up_later,
+         {"managed_form's step 1 (\"rule L stored\") ties rule L where raw_form's step 1 (\"the terminals\") ties "
+          "no rule, though both tie L, T in this order: both forms take the same steps, one for one"}},
     };
     for (const order_case& c : cases) {
         SCOPED_TRACE(c.managed.size());
         EXPECT_EQ(order_faults({"raw_form", std::span<const made_up_step_type>(raw)}, {"managed_form", c.managed}),
                   c.want);
+    }
+}
+
+// Where the steps, taken in turn on an empty grammar, do not tie what their
+// rule column says: after each step that ties a rule R, R's field in the
+// form's grammar_fields (named as R in lower case) designates a symbol
+// named R, which it did not before the step. Each mistake is named by the
+// form, the step and the rule. `name_of` gives the name of the symbol that
+// a field designates, or nothing for none.
+template <class Grammar, class Step, class Fields, class Name_of>
+std::vector<std::string> tie_faults(std::string_view form, std::span<const Step> steps, const Fields& fields,
+                                    Name_of name_of) {
+    std::vector<std::string> faults;
+    const form_steps_type named(form, steps);
+    Grammar grammar{};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string_view rule = steps[i].rule;
+        std::string field_name(rule);
+        std::ranges::transform(field_name, field_name.begin(),
+                               [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        const auto found =
+            std::ranges::find(fields, std::string_view(field_name), [](const auto& field) { return field.name; });
+        const bool checked = !rule.empty() && found != std::ranges::end(fields);
+        if (!rule.empty() && !checked) {
+            faults.push_back(named.step(i) + " ties rule " + std::string(rule) + ", and " + std::string(form) +
+                             "'s grammar_fields has no field " + field_name +
+                             ": a rule's field is named as the rule, in lower case");
+        }
+        const std::optional<std::string> before = checked ? name_of(grammar, *found) : std::nullopt;
+        steps[i].take(grammar);
+        if (!checked) continue;
+        const std::optional<std::string> after = name_of(grammar, *found);
+        if (after != rule) {
+            faults.push_back(named.step(i) + " ties rule " + std::string(rule) + ", but after it the field " +
+                             field_name + " designates " + (after ? "a symbol named " + *after : "no symbol") +
+                             ", not one named " + std::string(rule));
+        } else if (before == rule) {
+            faults.push_back("the field " + field_name + " designates a symbol named " + std::string(rule) +
+                             " before " + named.step(i) + ", which ties rule " + std::string(rule) +
+                             ": an earlier step ties it");
+        }
+    }
+    return faults;
+}
+
+// What a field of each form designates: the name of its symbol, or none.
+std::optional<std::string> raw_name_of(const raw_form::run::grammar_type& grammar,
+                                       const raw_form::run::grammar_field_type& field) {
+    const raw_form::token_access_type symbol = field.read(grammar);
+    return symbol.is_null() ? std::nullopt : std::optional((*symbol).name());
+}
+std::optional<std::string> managed_name_of(const managed_form::run::grammar_type& grammar,
+                                           const managed_form::run::grammar_field_type& field) {
+    const managed_form::pointers::pointer_type handle = grammar.*field.field;
+    if (handle == managed_form::pointers::pointer_type{}) return std::nullopt;
+    return managed_form::pointers::constant_reference(handle).name();
+}
+
+TEST(build_steps, each_step_ties_the_rule_its_row_names) {
+    for (const std::string& fault : tie_faults<raw_form::run::grammar_type>(
+             "raw_form", raw_form::run::build_steps(), raw_form::run::grammar_fields, raw_name_of)) {
+        ADD_FAILURE() << fault;
+    }
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
+    for (const std::string& fault : tie_faults<managed_form::run::grammar_type>(
+             "managed_form", managed_form::run::build_steps(), managed_form::run::grammar_fields, managed_name_of)) {
+        ADD_FAILURE() << fault;
+    }
+}
+
+// The check itself, on a grammar of names made up here: each mistake is
+// named.
+struct made_up_grammar_type {
+    std::string_view x, y;
+};
+struct made_up_field_type {
+    // cppcheck-suppress unusedStructMember ; read by tie_faults, a template
+    std::string_view name;
+    std::string_view made_up_grammar_type::*field;
+};
+struct made_up_tie_type {
+    // cppcheck-suppress unusedStructMember ; read by form_steps_type's constructor, a template
+    std::string_view name;
+    // cppcheck-suppress unusedStructMember ; read by tie_faults, a template
+    std::string_view rule;
+    // cppcheck-suppress unusedStructMember ; called by tie_faults, a template
+    void (*take)(made_up_grammar_type& grammar);
+};
+
+TEST(build_steps, a_step_that_ties_another_rule_than_its_row_says_is_named) {
+    constexpr made_up_field_type fields[] = {{"x", &made_up_grammar_type::x}, {"y", &made_up_grammar_type::y}};
+    const auto tie_x = [](made_up_grammar_type& g) { g.x = "X"; };
+    const auto tie_y = [](made_up_grammar_type& g) { g.y = "Y"; };
+    const auto both = [](made_up_grammar_type& g) {
+        g.x = "X";
+        g.y = "Y";
+    };
+    const made_up_tie_type right[] = {
+        {"set up", "", [](made_up_grammar_type&) {}}, {"x", "X", tie_x}, {"y", "Y", tie_y}};
+    const made_up_tie_type swapped[] = {{"x", "X", tie_y}, {"y", "Y", tie_x}};
+    const made_up_tie_type early[] = {{"x", "X", both}, {"y", "Y", tie_y}};
+    const made_up_tie_type no_field[] = {{"z", "Z", tie_x}};
+    struct tie_case {
+        std::span<const made_up_tie_type> steps;
+        std::vector<std::string> want;
+    };
+    const tie_case cases[] = {
+        {right, {}},
+        {swapped,
+         {"made_up's step 1 (\"x\") ties rule X, but after it the field x designates no symbol, not one named X",
+          "the field y designates a symbol named Y before made_up's step 2 (\"y\"), which ties rule Y: an earlier "
+          "step ties it"}},
+        {early,
+         {"the field y designates a symbol named Y before made_up's step 2 (\"y\"), which ties rule Y: an earlier "
+          "step ties it"}},
+        {no_field,
+         {"made_up's step 1 (\"z\") ties rule Z, and made_up's grammar_fields has no field z: a rule's field is "
+          "named as the rule, in lower case"}},
+    };
+    for (const tie_case& c : cases) {
+        SCOPED_TRACE(c.steps.front().name);
+        EXPECT_EQ(
+            tie_faults<made_up_grammar_type>("made_up", c.steps, fields,
+                                             [](const made_up_grammar_type& grammar, const made_up_field_type& field) {
+                                                 const std::string_view name = grammar.*field.field;
+                                                 return name.empty() ? std::nullopt : std::optional<std::string>(name);
+                                             }),
+            c.want);
     }
 }
 

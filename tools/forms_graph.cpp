@@ -7,7 +7,9 @@
 //                          handles inside each composite, and each
 //                          placeholder beside the entry copied into it
 //   forms_graph raw|managed steps
-//                          the names of the steps build_grammar() takes
+//                          the names of the steps build_grammar() takes;
+//                          a name that writes a number is refused, as a
+//                          description that does
 //   forms_graph raw|managed descriptions
 //                          each step's description, its placeholders
 //                          filled from the grammar after the step
@@ -358,6 +360,43 @@ bool is_number(std::string_view word) {
            std::ranges::find(tens_words, word) != std::end(tens_words) || word == "hundred" || word == "thousand";
 }
 
+bool is_word_character(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The size of the word, a run of letters or digits, that `text` starts
+// with; 0 when it starts with another character.
+std::size_t word_size(std::string_view text) {
+    std::size_t size = 0;
+    while (size < text.size() && is_word_character(text[size])) ++size;
+    return size;
+}
+
+// Whether `word`, a run of letters or digits in any case, is a number.
+bool is_written_number(std::string_view word) {
+    std::string lower(word);
+    std::ranges::transform(lower, lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    return is_number(lower);
+}
+
+// The steps' names that write a number, each named by its form and step: a
+// step's name heads the step on the walkthrough page, where a number would
+// not follow the grammar, as in a description.
+std::vector<std::string> numbers_in_names(std::string_view form, std::span<const std::string_view> names) {
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::string_view rest = names[i]; !rest.empty();) {
+            const std::size_t size = std::max<std::size_t>(word_size(rest), 1);
+            if (is_written_number(rest.substr(0, size))) {
+                faults.push_back(std::string(form) + "_form's step " + std::to_string(i + 1) + " (\"" +
+                                 std::string(names[i]) + "\"): its name writes the number \"" +
+                                 std::string(rest.substr(0, size)) +
+                                 "\": a step's name heads the step on the walkthrough page and states no number");
+            }
+            rest.remove_prefix(size);
+        }
+    }
+    return faults;
+}
+
 // A failure to describe a step, with what the step's description should say.
 struct description_error_type {
     std::string message;
@@ -401,17 +440,12 @@ public:
 private:
     [[noreturn]] void fail(const std::string& what) const { throw description_error_type{where_ + ": " + what}; }
 
-    static bool is_word(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
     // The size of the literal text at the start of `text`: a word, refused
     // when it is a number, or a character.
     [[nodiscard]] std::size_t literal_size(std::string_view text) const {
-        if (!is_word(text.front())) return 1;
-        std::size_t size = 1;
-        while (size < text.size() && is_word(text[size])) ++size;
-        std::string word(text.substr(0, size));
-        std::ranges::transform(word, word.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-        if (is_number(word)) {
+        const std::size_t size = word_size(text);
+        if (size == 0) return 1;
+        if (is_written_number(text.substr(0, size))) {
             fail("its description writes the number \"" + std::string(text.substr(0, size)) +
                  "\": write a placeholder for it, which follows the grammar");
         }
@@ -801,6 +835,9 @@ int draw_steps(std::string_view form, std::string_view what, std::string_view nu
     const char* const end = number.data() + number.size();
     const bool numbered = std::from_chars(number.data(), end, step).ptr == end && step >= 1 && step <= names.size();
     if (what == "steps" && number.empty() && !names.empty()) {
+        const std::vector<std::string> faults = numbers_in_names(form, names);
+        for (const std::string& fault : faults) std::fputs(("forms_graph: " + fault + "\n").c_str(), stderr);
+        if (!faults.empty()) return 1;
         for (const std::string_view name : names) std::fputs((std::string(name) + "\n").c_str(), stdout);
     } else if (what == "descriptions" && number.empty() && !names.empty()) {
         try {

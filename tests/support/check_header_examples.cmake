@@ -20,7 +20,13 @@
 #
 #   cmake -DCXX=compiler "-DFLAGS=flag|flag|..." "-DINCLUDE=folder|folder|..."
 #         -DSOURCE=<the project's folder> -DWORK=<a folder for the sources>
+#         [-DGENERATED=<folder>/grammar_forms/runtime/<name>.hpp|...]
 #         -P check_header_examples.cmake
+#
+# GENERATED gives the run-time's public headers that the build generates
+# (the version header), each by its path in the build tree: under a folder
+# that holds grammar_forms/runtime/, which the check adds to the include
+# folders. They are checked as the run-time's headers in the source tree.
 #
 # With -DSELF_TEST=ON (CXX and FLAGS as above), the check's own cases: in
 # WORK it makes a project of headers, each with a fault of its own or none,
@@ -58,16 +64,29 @@ if(SELF_TEST)
   header_case(managed_form managed_form-b.hpp
     "// Example:\n//   static_cast<void>(managed_form::b);\n//\n#pragma once\nnamespace managed_form {\ninline constexpr std::string_view b = \"b\";\n}\n"
     "managed_form-b.hpp:7:[0-9]+: error: .*string_view")
+  # A header the build generates is checked as those of the source tree.
+  set(generated_sound "${fixture}/generated/include/grammar_forms/runtime/generated_sound.hpp")
+  set(generated_none "${fixture}/generated/include/grammar_forms/runtime/generated_none.hpp")
+  file(WRITE "${generated_sound}" "${opening}// Example:\n//   static_cast<void>(0);\n//\n#pragma once\n")
+  file(WRITE "${generated_none}" "${opening}#pragma once\n")
+  list(APPEND case_names "${generated_sound}" "${generated_none}")
+  set("finding_${generated_sound}" "")
+  set("finding_${generated_none}" "no example")
   execute_process(COMMAND ${CMAKE_COMMAND} -DCXX=${CXX} "-DFLAGS=${FLAGS}"
                           "-DINCLUDE=${fixture}/runtime/include|${fixture}/raw_form/include|${fixture}/managed_form/include"
+                          "-DGENERATED=${generated_sound}|${generated_none}"
                           -DSOURCE=${fixture} -DWORK=${WORK}/sources -P ${CMAKE_CURRENT_LIST_FILE}
                   OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
   # The findings one to a line, each starting with the header it names.
-  string(REGEX REPLACE "[ \t]*\n[ \t]*" " " out "${out}")
+  string(REGEX REPLACE "[ \t]*\n[ \t\n]*" " " out "${out}")
   string(REPLACE "CMake Error at" "\nCMake Error at" out "${out}")
   set(wrong "")
   foreach(name IN LISTS case_names)
-    string(REGEX REPLACE "^[a-z_]+/include/grammar_forms/([a-z_]+)/" "\\1/" key "${name}")
+    if(name MATCHES "^/")
+      set(key "${name}")
+    else()
+      string(REGEX REPLACE "^[a-z_]+/include/grammar_forms/([a-z_]+)/" "\\1/" key "${name}")
+    endif()
     set(finding "${finding_${key}}")
     string(REGEX MATCH "\n[^\n]*\\(message\\): ${name}: [^\n]*" named "${out}")
     if(finding STREQUAL "" AND NOT named STREQUAL "")
@@ -104,6 +123,20 @@ foreach(group IN LISTS groups)
   if(NOT found)
     message(SEND_ERROR "${group}/include/grammar_forms/ has no header")
   endif()
+  foreach(header IN LISTS found)
+    set("path_of_${header}" "${group}/include/${header}")
+    set("file_of_${header}" "${SOURCE}/${group}/include/${header}")
+  endforeach()
+endforeach()
+string(REPLACE "|" ";" generated "${GENERATED}")
+foreach(file IN LISTS generated)
+  if(NOT file MATCHES "^(.+)/(grammar_forms/runtime/[^/]+\\.hpp)$")
+    message(FATAL_ERROR "${file}: a generated header lies under <folder>/grammar_forms/runtime/")
+  endif()
+  list(APPEND compile -I${CMAKE_MATCH_1})
+  list(APPEND headers_runtime ${CMAKE_MATCH_2})
+  set("path_of_${CMAKE_MATCH_2}" "${file}")
+  set("file_of_${CMAKE_MATCH_2}" "${file}")
 endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
@@ -114,8 +147,9 @@ foreach(group IN LISTS groups)
     list(APPEND others ${headers_runtime})
   endif()
   foreach(header IN LISTS headers_${group})
-    set(path "${group}/include/${header}")
-    file(READ "${SOURCE}/${path}" text)
+    set(path "${path_of_${header}}")
+    set(file "${file_of_${header}}")
+    file(READ "${file}" text)
     string(FIND "${text}" "\n// Example:\n" at)
     if(text MATCHES "^// Example:\n")
       set(at -1)
@@ -158,7 +192,7 @@ foreach(group IN LISTS groups)
       endif()
     endforeach()
     string(APPEND unit "#include <string_view>\n\nusing namespace std::string_view_literals;\n\n"
-                       "void example_of_use();\nvoid example_of_use() {\n#line ${first_line} \"${SOURCE}/${path}\"\n"
+                       "void example_of_use();\nvoid example_of_use() {\n#line ${first_line} \"${file}\"\n"
                        "${code}}\n")
     string(MAKE_C_IDENTIFIER "${header}" name)
     set(source "${WORK}/${name}.cpp")
