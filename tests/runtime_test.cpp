@@ -204,15 +204,14 @@ TEST(failure_name, is_spelled_as_the_toolchain_spells_it) {
 TEST(put_line, lines_put_from_several_threads_each_arrive_whole) {
     constexpr int threads = 4, lines = 200;
     redirected_file_type out(STDOUT_FILENO);
-    {
-        std::vector<std::jthread> putting;
-        for (int t = 0; t < threads; ++t) {
-            putting.emplace_back([t] {
-                const std::string text(64, static_cast<char>('a' + t));
-                for (int i = 0; i < lines; ++i) grammar_forms::runtime::put_line("thread ", text);
-            });
-        }
+    std::vector<std::thread> putting;
+    for (int t = 0; t < threads; ++t) {
+        putting.emplace_back([t] {
+            const std::string text(64, static_cast<char>('a' + t));
+            for (int i = 0; i < lines; ++i) grammar_forms::runtime::put_line("thread ", text);
+        });
     }
+    for (std::thread& thread : putting) thread.join();
     out.restore();
     std::vector<std::string> whole;
     for (int t = 0; t < threads; ++t)
