@@ -205,6 +205,7 @@ TEST(put_line, lines_put_from_several_threads_each_arrive_whole) {
     constexpr int threads = 4, lines = 200;
     redirected_file_type out(STDOUT_FILENO);
     std::vector<std::thread> putting;
+    putting.reserve(threads);
     for (int t = 0; t < threads; ++t) {
         putting.emplace_back([t] {
             const std::string text(64, static_cast<char>('a' + t));
@@ -214,6 +215,7 @@ TEST(put_line, lines_put_from_several_threads_each_arrive_whole) {
     for (std::thread& thread : putting) thread.join();
     out.restore();
     std::vector<std::string> whole;
+    whole.reserve(threads);
     for (int t = 0; t < threads; ++t)
         whole.push_back(as_written("thread " + std::string(64, static_cast<char>('a' + t)) + "\n"));
     int seen = 0;
