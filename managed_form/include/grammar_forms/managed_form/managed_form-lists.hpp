@@ -18,6 +18,7 @@
 //   const std::string text = lists::join_names(members, " ");  // "a a"
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <list>
@@ -25,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "grammar_forms/managed_form/managed_form-pointers.hpp"
@@ -33,6 +35,9 @@
 #include "grammar_forms/runtime/failure.hpp"
 
 namespace managed_form::lists {
+
+// The standard list of handles, its nodes from the pointers unit's pool.
+using handles_type = std::list<pointers::pointer_type, pointers::node_allocator_type<pointers::pointer_type>>;
 
 class position_type;
 
@@ -52,7 +57,7 @@ class position_type;
 // list's rules; positions are the checked way through it.
 class list {
 public:
-    using const_iterator = std::list<pointers::pointer_type>::const_iterator;
+    using const_iterator = handles_type::const_iterator;
 
     list() noexcept = default;  // empty
     list(std::initializer_list<pointers::pointer_type> handles) : handles_(handles) {}
@@ -103,7 +108,7 @@ private:
 
     void move_on() noexcept { ++epoch_; }
 
-    std::list<pointers::pointer_type> handles_;
+    handles_type handles_;
     std::uint64_t epoch_ = 0;  // one thread, 64 bits: it does not wrap
 };
 
@@ -182,6 +187,16 @@ public:
     [[nodiscard]] std::unique_ptr<token_type> clone() && override {
         return std::make_unique<Kind>(static_cast<Kind&&>(*this));
     }
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-static-cast-downcast): the exact type is checked
+    void copy_into(std::unique_ptr<token_type>& target) const override {
+        if (typeid(*target) != typeid(Kind)) {
+            target = clone();
+            return;
+        }
+        Kind copy(static_cast<const Kind&>(*this));     // what can fail, before the target changes
+        static_cast<Kind&>(*target) = std::move(copy);  // cannot fail
+    }
+    // NOLINTEND(cppcoreguidelines-pro-type-static-cast-downcast)
 
     // The composite's own list: it lasts as long as the composite, and its
     // positions until the composite is moved from or assigned to.
@@ -247,8 +262,7 @@ private:
     lists::list list_;
 };
 
-static_assert(std::is_nothrow_move_constructible_v<std::list<pointers::pointer_type>> &&
-                  std::is_nothrow_move_assignable_v<std::list<pointers::pointer_type>>,
+static_assert(std::is_nothrow_move_constructible_v<handles_type> && std::is_nothrow_move_assignable_v<handles_type>,
               "a composite's move cannot fail");
 
 }  // namespace managed_form::lists

@@ -56,6 +56,11 @@ public:
     // a failure leaves this symbol as it was. Every kind overrides both
     // clones, or its copies are sliced to the kind that does.
     [[nodiscard]] virtual std::unique_ptr<token_type> clone() &&;
+    // Puts a copy of this symbol into `target`, never null: into the symbol
+    // there when it is of this symbol's own kind (no new symbol), else as a
+    // new symbol, the old one freed once the copy is in place. A failure
+    // leaves `target` as it was. Every kind overrides it with its clones.
+    virtual void copy_into(std::unique_ptr<token_type>& target) const;
 
     virtual ~token_type() = default;
 
