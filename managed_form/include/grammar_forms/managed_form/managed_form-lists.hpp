@@ -3,7 +3,8 @@
 // A list holds handles by value: copying it copies the handles, never the
 // symbols they designate, and the store gets no new entry. A position walks
 // a list the way the composite kinds read their members. A list, like the
-// composite that holds it, is a value: its nodes are its own, on the heap.
+// composite that holds it, is a value: its nodes are its own, blocks of
+// pointers::node_pool given back when it goes.
 //
 // Example:
 //   namespace lists = managed_form::lists;

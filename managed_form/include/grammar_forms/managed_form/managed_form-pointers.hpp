@@ -122,10 +122,10 @@ private:
 // null. Its entries are blocks of node_pool.
 using dlls = std::list<std::unique_ptr<token_type>, node_allocator_type<std::unique_ptr<token_type>>>;
 
-// Where symbols live, and who frees them: each entry, and the symbol in it,
-// is on the heap. The store owns its entries and their symbols;
-// replace_element() frees the symbol it replaces, and the clean-up frees
-// every entry and symbol left. Every other symbol (a terminal or composite
+// Where symbols live, and who frees them: each entry is a block of
+// node_pool, the symbol in it on the heap. The store owns its entries and
+// their symbols; replace_element() frees what it replaces, and the clean-up
+// frees every entry and symbol left. Every other symbol (a terminal or composite
 // value wherever its holder keeps it, a copy from element() on the heap) is
 // an ordinary value: its holder may keep it past the store's clean-up, even
 // past a new start-up, and destroying it frees everything it holds. Only
@@ -173,7 +173,9 @@ private:
 [[nodiscard]] const token_type& constant_reference(pointer_type pointer);
 
 // Puts a copy of the symbol behind `new_value` into the entry of `pointer`,
-// then frees the symbol that the entry held before. The two entries stay
+// then frees what the entry held before: a symbol of the same kind is
+// assigned the copy in place, any other is replaced by a new symbol. Should
+// the copy not be had, the entry is as it was. The two entries stay
 // independent. Both may be the same handle.
 void replace_element(pointer_type pointer, pointer_type new_value);
 

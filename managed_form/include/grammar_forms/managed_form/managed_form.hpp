@@ -1,11 +1,11 @@
 // Managed symbols: grammar symbols as values.
 //
 // A symbol owns its name and is copied and destroyed like any value: what it
-// holds on the heap (a long name, a composite's member nodes) is its own,
-// and goes back when it is destroyed, wherever it lives. It never refers to
-// another symbol by address, only through the store's handles. A symbol
-// known only through the root kind is copied whole with clone(), which keeps
-// its dynamic kind and all its fields. A terminal is a plain token_type.
+// holds on the heap or in the store's pool (a long name, a composite's
+// member nodes) is its own, and goes back when it is destroyed, wherever it
+// lives. It never refers to another symbol by address, only through the
+// store's handles. A symbol known only through the root kind is copied whole
+// with clone(), which keeps its dynamic kind and all its fields. A terminal is a plain token_type.
 //
 // Example:
 //   using namespace managed_form::operators;
