@@ -180,15 +180,17 @@ TEST(composition_cost, each_operation_makes_the_allocations_its_design_needs) {
     const sequence::token_type three = (a & a) & a;
     const pointer_type stored = three + "S";
     const cost_case cases[] = {
-        {"naming a value: its 3 members copied once, the symbol and its entry",
-         [](auto& value) { (void)(std::as_const(value) + "N"); }, 5},
-        {"naming a temporary: its members move; the symbol and its entry",
+        {"naming a value: its list and 3 members copied once, the symbol and its entry",
+         [](auto& value) { (void)(std::as_const(value) + "N"); }, 6},
+        {"naming a temporary: its list moves; the symbol and its entry",
          [](auto& value) { (void)(std::move(value) + "N"); }, 2},
-        {"& on a const value: its 3 members copied and the new one",
-         [&](auto& value) { (void)(std::as_const(value) & a); }, 4},
-        {"element: the symbol and its 3 members", [&](auto&) { (void)pointers::element(stored); }, 4},
-        {"a named alternative set: its 2 members, the symbol and its entry", [&](auto&) { (void)((a / a) + "A"); }, 4},
-        {"a chain of & named: its 3 members, the symbol and its entry", [&](auto&) { (void)(((a & a) & a) + "S"); }, 5},
+        {"& on a const value: its list and 3 members copied, and the new one",
+         [&](auto& value) { (void)(std::as_const(value) & a); }, 5},
+        {"element: the symbol, its list and 3 members", [&](auto&) { (void)pointers::element(stored); }, 5},
+        {"a named alternative set: its list and 2 members, the symbol and its entry",
+         [&](auto&) { (void)((a / a) + "A"); }, 5},
+        {"a chain of & named: its list and 3 members, the symbol and its entry",
+         [&](auto&) { (void)(((a & a) & a) + "S"); }, 6},
         {"storing a new terminal: its name, then the symbol moved into its entry",
          [](auto&) { (void)pointers::new_pointer(+long_name); }, 3},
         {"moving a composite: nothing",
@@ -220,10 +222,10 @@ TEST(composition_cost, a_tie_into_a_symbol_of_the_same_kind_makes_no_symbol) {
     const pointer_type rule = (a / a) + long_name;
     const pointer_type placeholder = pointers::new_pointer(selection::null_selection());
     const pointer_type terminal = pointers::new_pointer(+"t"sv);
-    // The rule's 2 member nodes and its long name.
-    EXPECT_EQ(allocations_of([&] { pointers::replace_element(placeholder, rule); }), 3);
+    // The rule's list, its 2 member nodes and its long name.
+    EXPECT_EQ(allocations_of([&] { pointers::replace_element(placeholder, rule); }), 4);
     // The same, and the new symbol.
-    EXPECT_EQ(allocations_of([&] { pointers::replace_element(terminal, rule); }), 4);
+    EXPECT_EQ(allocations_of([&] { pointers::replace_element(terminal, rule); }), 5);
     EXPECT_EQ(pointers::constant_reference(placeholder).image(), "a | a");
     EXPECT_EQ(pointers::constant_reference(terminal).image(), "a | a");
     EXPECT_EQ(pointers::constant_reference(terminal).name(), long_name);
@@ -312,14 +314,14 @@ TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {
     const pointer_type a = pointers::new_pointer(+"a"sv);
     constexpr long members = 200;
     const pointers::inspection::one_block_chunks_type every_block_allocated;
-    // One list node a member, one symbol and one entry: no member list is
-    // copied as the chain grows.
+    // One list node a member, the list, one symbol and one entry: no member
+    // list is copied as the chain grows.
     const std::int64_t made = allocations_of([&] {
         sequence::token_type chain = a & a;
         for (long i = 2; i < members; ++i) chain = std::move(chain) & a;
         (void)(std::move(chain) + "S");
     });
-    EXPECT_EQ(made, members + 2);
+    EXPECT_EQ(made, members + 3);
 }
 
 }  // namespace

@@ -485,7 +485,8 @@ inline std::int64_t most_members_of_a_rule(const listed_grammar_type& grammar) {
 inline count_type listing_copies(const listed_grammar_type& grammar, bool nodes_allocated) {
     count_type copies;
     copies.add(static_cast<std::int64_t>(grammar.rules()), "rules fetched");
-    if (nodes_allocated) copies.add(detail::most_members_of_a_rule(grammar), "the member nodes of one copy at a time");
+    if (nodes_allocated)
+        copies.add(1 + detail::most_members_of_a_rule(grammar), "the list and member nodes of one copy at a time");
     if (const std::int64_t names = detail::long_names(grammar, [](const listed_symbol_type& s) { return s.is_rule; }))
         copies.add(names, "their long names");
     return copies;
@@ -517,13 +518,16 @@ constexpr std::int64_t managed_form_blocks_per_chunk = 4096 / (4 * sizeof(void*)
 
 namespace detail {
 // The pool's blocks that managed_form-run holds once it has built its
-// grammar: an entry for each stored symbol, the member nodes of the stored
-// composites, and those of the copies that tie the placeholders.
+// grammar: an entry for each stored symbol, and the list and member nodes of
+// each stored composite and of each copy that ties a placeholder.
 inline std::int64_t managed_form_building_blocks(const listed_grammar_type& grammar) {
     std::int64_t blocks = store_entries(grammar).value() + members_of_rules(grammar, true);
+    for (const listed_symbol_type& symbol : grammar.symbols)
+        if (symbol.kind != listed_kind_type::terminal && !symbol.members.empty()) ++blocks;
     for (std::size_t index = 0; index < grammar.symbols.size(); ++index) {
         const listed_symbol_type& rule = grammar.symbols[index];
-        if (rule.is_rule && grammar.is_member(index)) blocks += static_cast<std::int64_t>(rule.members.size());
+        if (rule.is_rule && grammar.is_member(index) && !rule.members.empty())
+            blocks += 1 + static_cast<std::int64_t>(rule.members.size());
     }
     return blocks;
 }
@@ -561,7 +565,8 @@ inline count_type managed_form_building_allocations(const listed_grammar_type& g
     const std::int64_t blocks = detail::managed_form_building_blocks(grammar);
     if (blocks_per_chunk == 1) {
         allocations.add(store_entries(grammar).value(), "the store's entries");
-        allocations.add(blocks - store_entries(grammar).value(), "the member nodes of the stored composites and ties");
+        allocations.add(blocks - store_entries(grammar).value(),
+                        "the lists and member nodes of the stored composites and ties");
     } else {
         allocations.add(detail::chunks_for(blocks + later_blocks, blocks_per_chunk),
                         "the pool's chunks for the store's entries and member nodes");
@@ -574,7 +579,7 @@ inline count_type managed_form_building_allocations(const listed_grammar_type& g
 inline count_type managed_form_run_allocations(const listed_grammar_type& grammar) {
     count_type allocations = run_time_allocations();
     allocations.add(managed_form_building_allocations(grammar, managed_form_blocks_per_chunk,
-                                                      detail::most_members_of_a_rule(grammar)));
+                                                      1 + detail::most_members_of_a_rule(grammar)));
     allocations.add(listing_copies(grammar, false));
     allocations.add(listing_allocations(grammar));
     return allocations;
