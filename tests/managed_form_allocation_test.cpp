@@ -265,7 +265,12 @@ TEST(node_pool, carves_chunks_into_blocks_and_takes_blocks_given_back_first) {
                   }),
                   0);
         EXPECT_EQ(pool.free_blocks(), 0U);
+        // Given back out of order, the last of them lays the blocks out
+        // again: those taken next lie side by side, in order.
+        std::swap(blocks[1], blocks[2]);
         for (void* block : blocks) pool.deallocate(block);
+        const auto* first = static_cast<const std::byte*>(pool.allocate());
+        for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(pool.allocate(), first + i * size) << i;
     }
     // The accounts of the program's allocations count the program's pool
     // in chunks of this many blocks.
