@@ -354,6 +354,17 @@ class measures_type:
         return self.once("startup", measure)
 
     # glibc's malloc and free in a callgrind run of managed_form-run.
+    # bench/table's table of the committed forms_bench run, and the lines
+    # that follow it, which the paragraphs under it quote.
+    def forms_bench(self):
+        def measure():
+            done = run(["python3", "bench/table", "docs/forms_bench.json"])
+            if done.returncode != 0:
+                sys.exit(f"bench/table ended with status {done.returncode}:\n{done.stderr}")
+            table, _, rest = done.stdout.partition("\n\n")
+            return table, rest.splitlines()
+        return self.once("forms_bench", measure)
+
     def heap_instructions(self):
         def measure():
             need("callgrind_annotate", "it reads bench/startup's callgrind output")
@@ -471,6 +482,7 @@ def figures(m):
         "free_instructions": lambda: with_commas(m.heap_instructions()[1]),
         "heap_instructions_about": lambda: with_commas(round(sum(m.heap_instructions()), -3)),
         "runtime_lines": runtime_lines,
+        "forms_bench_table": lambda: "\n" + m.forms_bench()[0] + "\n",
         "raw_steps": lambda: steps_page("raw", *m.steps("raw")),
         "managed_steps": lambda: steps_page("managed", *m.steps("managed")),
     }
