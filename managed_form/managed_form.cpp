@@ -14,7 +14,8 @@ std::unique_ptr<token_type> token_type::clone() const& { return std::make_unique
 std::unique_ptr<token_type> token_type::clone() && { return std::make_unique<token_type>(std::move(*this)); }
 
 void token_type::copy_into(std::unique_ptr<token_type>& target) const {
-    if (typeid(*target) != typeid(token_type)) {
+    const token_type& held = *target;  // read first: typeid of an expression that dereferences warns
+    if (typeid(held) != typeid(token_type)) {
         target = clone();
         return;
     }

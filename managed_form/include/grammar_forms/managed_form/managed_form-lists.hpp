@@ -226,7 +226,8 @@ public:
     }
     // NOLINTBEGIN(cppcoreguidelines-pro-type-static-cast-downcast): the exact type is checked
     void copy_into(std::unique_ptr<token_type>& target) const override {
-        if (typeid(*target) != typeid(Kind)) {
+        const token_type& held = *target;  // read first: typeid of an expression that dereferences warns
+        if (typeid(held) != typeid(Kind)) {
             target = clone();
             return;
         }
