@@ -76,7 +76,7 @@ store_type make_store() {
     store_type store;
     store.terminal = pointers::new_pointer(+long_name);
     store.sequence = (store.terminal & store.terminal) + long_name;
-    store.rule = store.sequence / store.terminal + "R";
+    store.rule = store.sequence / store.terminal + long_name;
     store.placeholder = pointers::new_pointer(selection::null_selection());
     return store;
 }

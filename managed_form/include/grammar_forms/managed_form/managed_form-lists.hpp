@@ -231,8 +231,11 @@ public:
             target = clone();
             return;
         }
-        Kind copy(static_cast<const Kind&>(*this));     // what can fail, before the target changes
-        static_cast<Kind&>(*target) = std::move(copy);  // cannot fail
+        auto& same = static_cast<Kind&>(*target);
+        lists::list members(list_);  // what can fail, before the target changes
+        // The name: a string's assignment either completes or changes nothing.
+        static_cast<token_type&>(same) = static_cast<const token_type&>(*this);
+        same.list_ = std::move(members);  // cannot fail
     }
     // NOLINTEND(cppcoreguidelines-pro-type-static-cast-downcast)
 
