@@ -32,7 +32,7 @@ position_type next(position_type position) {
 std::string join_names(const list& members, std::string_view separator) {
     // The list's own iterators: it does not change while it is read.
     std::string text;
-    for (list::const_iterator at = members.begin(); at != members.end(); ++at) {
+    for (auto at = members.begin(); at != members.end(); ++at) {
         if (at != members.begin()) text += separator;
         text += pointers::constant_reference(*at).name();
     }

@@ -63,7 +63,10 @@ void node_pool_type::add_chunk() {
 
 // Puts the chunk's blocks on the free list, the first of them on top.
 void node_pool_type::carve(std::byte* chunk, std::size_t blocks) noexcept {
-    for (std::size_t block = blocks; block > 0; --block) free_ = ::new (chunk + block * block_size) block_type{free_};
+    for (std::size_t block = blocks; block > 0; --block) {
+        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the block is the pool's, linked into its free list
+        free_ = ::new (chunk + block * block_size) block_type{free_};
+    }
 }
 
 void node_pool_type::lay_out() noexcept {

@@ -522,8 +522,9 @@ namespace detail {
 // each stored composite and of each copy that ties a placeholder.
 inline std::int64_t managed_form_building_blocks(const listed_grammar_type& grammar) {
     std::int64_t blocks = store_entries(grammar).value() + members_of_rules(grammar, true);
-    for (const listed_symbol_type& symbol : grammar.symbols)
-        if (symbol.kind != listed_kind_type::terminal && !symbol.members.empty()) ++blocks;
+    blocks += std::ranges::count_if(grammar.symbols, [](const listed_symbol_type& symbol) {
+        return symbol.kind != listed_kind_type::terminal && !symbol.members.empty();
+    });
     for (std::size_t index = 0; index < grammar.symbols.size(); ++index) {
         const listed_symbol_type& rule = grammar.symbols[index];
         if (rule.is_rule && grammar.is_member(index) && !rule.members.empty())

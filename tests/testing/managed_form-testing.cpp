@@ -1,5 +1,7 @@
 #include "testing/managed_form-testing.hpp"
 
+#include <algorithm>
+
 #include "managed_form/managed_form-pointers-store.hpp"
 
 namespace managed_form::pointers::inspection {
@@ -15,7 +17,7 @@ std::vector<pointer_type> entries() {
 
 one_block_chunks_type::one_block_chunks_type() : blocks_per_chunk_(node_pool.blocks_per_chunk()) {
     set_aside_.resize(node_pool.free_blocks());  // allocates first: none of the blocks is taken yet
-    for (void*& block : set_aside_) block = node_pool.allocate();
+    std::generate(set_aside_.begin(), set_aside_.end(), [] { return node_pool.allocate(); });
     node_pool.set_blocks_per_chunk(1);
 }
 

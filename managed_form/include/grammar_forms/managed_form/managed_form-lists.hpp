@@ -120,13 +120,18 @@ private:
         static_assert(sizeof(handles_type) <= pointers::node_pool_type::block_size &&
                       alignof(handles_type) <= alignof(std::max_align_t));
         // Given back, should the list's nodes not be had.
-        struct block_type {
-            void* had;
+        class block_type {
+        public:
+            explicit block_type(void* block) noexcept : had(block) {}
+            block_type(const block_type&) = delete;
+            block_type& operator=(const block_type&) = delete;
             ~block_type() {
                 if (had != nullptr) pointers::node_pool.deallocate(had);
             }
-        } block{pointers::node_pool.allocate()};
-        auto* handles = ::new (block.had) handles_type(arguments...);
+            void* had;
+        } block(pointers::node_pool.allocate());
+        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): a block of the pool, which release() gives back
+        auto* handles = ::new (block.had) handles_type(arguments...);  // cppcheck-suppress legacyUninitvar
         block.had = nullptr;
         return handles;
     }

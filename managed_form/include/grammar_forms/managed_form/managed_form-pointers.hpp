@@ -63,6 +63,7 @@ public:
     // the order of their chunks, so that a list made next has its nodes side
     // by side, however the blocks were given back.
     void deallocate(void* block) noexcept {
+        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the block is the pool's, linked into its free list
         free_ = ::new (block) block_type{free_};
         if (--taken_ == 0) lay_out();
     }
@@ -101,6 +102,7 @@ public:
     node_allocator_type() noexcept = default;
     template <class Other>
     // NOLINTNEXTLINE(google-explicit-constructor): allocators convert implicitly
+    // cppcheck-suppress noExplicitConstructor
     node_allocator_type(const node_allocator_type<Other>&) noexcept {}
 
     [[nodiscard]] Node* allocate(std::size_t count) {
