@@ -354,11 +354,14 @@ class measures_type:
         return self.once("startup", measure)
 
     # glibc's malloc and free in a callgrind run of managed_form-run.
-    # bench/table's table of the committed forms_bench run, and the lines
+    # bench/table's table of the committed forms_bench runs, and the lines
     # that follow it, which the paragraphs under it quote.
     def forms_bench(self):
         def measure():
-            done = run(["python3", "bench/table", "docs/forms_bench.json"])
+            runs = sorted(glob.glob(os.path.join(ROOT, "docs", "forms_bench_*.json")))
+            if not runs:
+                sys.exit("docs/ has no forms_bench_*.json: docs/performance.md says how to make them")
+            done = run(["python3", "bench/table", *runs])
             if done.returncode != 0:
                 sys.exit(f"bench/table ended with status {done.returncode}:\n{done.stderr}")
             table, _, rest = done.stdout.partition("\n\n")
