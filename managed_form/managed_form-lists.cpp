@@ -2,16 +2,21 @@
 
 namespace managed_form::lists {
 
-position_type first(const list& container) noexcept {
-    return {&container, container.epoch_, container.handles_.begin()};
+const handles_type& list::no_handles() noexcept {
+    static const handles_type none;
+    return none;
 }
+
+position_type first(const list& container) noexcept { return {&container, container.epoch_, container.begin()}; }
 
 bool has_element(position_type position) {
     if (position.container_ == nullptr) return false;
     // Checked before the iterator is looked at: a stale one may lead into
     // another list's nodes, or into freed ones.
     if (position.epoch_ != position.container_->epoch_) grammar_forms::runtime::raise(stale_position_error_type());
-    return position.at_ != position.container_->handles_.end();
+    // A position made while its list was empty stays past the last handle
+    // once handles are appended, as a standard list's end does.
+    return position.at_ != position.container_->end() && position.at_ != list::no_handles().end();
 }
 
 pointers::pointer_type element(position_type position) {
@@ -25,11 +30,11 @@ position_type next(position_type position) {
 }
 
 std::string join_names(const list& members, std::string_view separator) {
+    // The list's own iterators: it does not change while it is read.
     std::string text;
-    for (position_type position = first(members); has_element(position);) {
-        text += pointers::constant_reference(element(position)).name();
-        position = next(position);
-        if (has_element(position)) text += separator;
+    for (auto at = members.begin(); at != members.end(); ++at) {
+        if (at != members.begin()) text += separator;
+        text += pointers::constant_reference(*at).name();
     }
     return text;
 }

@@ -1,6 +1,8 @@
 #include "grammar_forms/managed_form/managed_form-pointers.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -34,6 +36,45 @@ pointer_type append_entry(Make make) {
 
 }  // namespace
 
+namespace {
+
+// The first block of each chunk: its link to the chunk before it, and how
+// many blocks follow.
+struct chunk_header_type {
+    void* before;
+    std::size_t blocks;
+};
+static_assert(sizeof(chunk_header_type) <= node_pool_type::block_size);
+
+chunk_header_type& header_of(void* chunk) noexcept { return *static_cast<chunk_header_type*>(chunk); }
+
+}  // namespace
+
+node_pool_type::~node_pool_type() {
+    while (chunks_ != nullptr) ::operator delete(std::exchange(chunks_, header_of(chunks_).before));
+}
+
+void node_pool_type::add_chunk() {
+    auto* chunk = static_cast<std::byte*>(::operator new((blocks_per_chunk_ + 1) * block_size));
+    ::new (chunk) chunk_header_type{std::exchange(chunks_, chunk), blocks_per_chunk_};
+    blocks_ += blocks_per_chunk_;
+    carve(chunk, blocks_per_chunk_);
+}
+
+// Puts the chunk's blocks on the free list, the first of them on top.
+void node_pool_type::carve(std::byte* chunk, std::size_t blocks) noexcept {
+    for (std::size_t block = blocks; block > 0; --block) {
+        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the block is the pool's, linked into its free list
+        free_ = ::new (chunk + block * block_size) block_type{free_};
+    }
+}
+
+void node_pool_type::lay_out() noexcept {
+    free_ = nullptr;
+    for (void* chunk = chunks_; chunk != nullptr; chunk = header_of(chunk).before)
+        carve(static_cast<std::byte*>(chunk), header_of(chunk).blocks);
+}
+
 dlls& store_access_type::all_pointers() {
     if (!store) grammar_forms::runtime::raise(not_started_error_type());
     return *store;
@@ -60,9 +101,8 @@ std::unique_ptr<token_type> element(pointer_type pointer) { return constant_refe
 const token_type& constant_reference(pointer_type pointer) { return *store_access_type::entry(pointer); }
 
 void replace_element(pointer_type pointer, pointer_type new_value) {
-    std::unique_ptr<token_type> copy = element(new_value);
-    store_access_type::entry(pointer).swap(copy);
-    // `copy` now holds the symbol replaced, and frees it.
+    const token_type& source = constant_reference(new_value);
+    source.copy_into(store_access_type::entry(pointer));
 }
 
 void start_up() {

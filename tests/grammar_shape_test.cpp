@@ -4,6 +4,7 @@
 // names the symbol and its listing line in one built wrong; the store's
 // entries and what building the grammar allocates are as derived.
 #include <cstdint>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -228,9 +229,13 @@ TEST(grammar_shape, a_grammar_built_as_its_listing_shows_has_no_fault) {
         }
         const grammar_forms::runtime::started_units_type units(managed_form::run::units());
         const test_support::program_view_type<managed_form::pointers::pointer_type> view = test_support::managed_view();
+        // Every block of the pool an allocation, so that the count holds
+        // whatever blocks earlier cases gave back.
+        std::optional<managed_form::pointers::inspection::one_block_chunks_type> every_block_allocated(std::in_place);
         const std::int64_t before = test_support::allocations::made();
         const managed_form::pointers::pointer_type start = c.managed();
         const std::int64_t building = test_support::allocations::made() - before;
+        every_block_allocated.reset();
         for (const std::string& fault : test_support::structure_faults(listed, start, view)) {
             ADD_FAILURE() << "managed_form: " << fault;
         }
@@ -240,7 +245,7 @@ TEST(grammar_shape, a_grammar_built_as_its_listing_shows_has_no_fault) {
             test_support::symbols_left_behind(listed, start, view, managed_form::pointers::inspection::entries());
         for (const std::string& fault : left.faults) ADD_FAILURE() << "managed_form: " << fault;
         EXPECT_EQ(left.copies.size(), listed.rules_used_as_members());
-        const test_support::count_type want = test_support::managed_form_building_allocations(listed);
+        const test_support::count_type want = test_support::managed_form_building_allocations(listed, 1);
         EXPECT_EQ(building, want.value()) << "allocations: " << want.made_of();
         const test_support::count_type entries = test_support::store_entries(listed);
         EXPECT_EQ(static_cast<long>(managed_form::pointers::inspection::entries().size()), entries.value())

@@ -6,8 +6,10 @@
 //
 // The allocations are counted, and made to fail, by the test support's
 // global allocation functions (support/counting_allocator.hpp).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -60,6 +62,12 @@ std::string contents_of(const sequence::token_type& value) { return value.name()
 // Names too long to be kept in place, so that each is an allocation too.
 constexpr std::string_view long_name = "a long name that does not fit in place";
 
+// The heap's blocks in use, a block given back to the pool counted as given
+// back: with one-block chunks, each is a chunk of its own.
+std::int64_t live_memory() {
+    return allocations::live() - static_cast<std::int64_t>(pointers::node_pool.free_blocks());
+}
+
 struct store_type {
     pointer_type terminal, sequence, rule, placeholder;
 };
@@ -68,7 +76,7 @@ store_type make_store() {
     store_type store;
     store.terminal = pointers::new_pointer(+long_name);
     store.sequence = (store.terminal & store.terminal) + long_name;
-    store.rule = store.sequence / store.terminal + "R";
+    store.rule = store.sequence / store.terminal + long_name;
     store.placeholder = pointers::new_pointer(selection::null_selection());
     return store;
 }
@@ -104,12 +112,13 @@ TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_and_the_argum
         long failures = 0;
         for (long allowed = 0;; ++allowed) {
             SCOPED_TRACE("after " + std::to_string(allowed) + " allocations");
+            const pointers::inspection::one_block_chunks_type every_block_allocated;
             const grammar_forms::runtime::started_units_type units(managed_form::run::units());
             const store_type store = make_store();
             sequence::token_type value = (store.sequence & store.terminal) & store.rule;
             const std::vector<std::string> store_before = store_contents();
             const std::string value_before = contents_of(value);
-            const std::int64_t live_before = allocations::live();
+            const std::int64_t live_before = live_memory();
 
             bool failed = false;
             allocations::fail_after(allowed);
@@ -123,7 +132,7 @@ TEST(store_out_of_memory, every_failed_allocation_leaves_the_store_and_the_argum
             ++failures;
             EXPECT_EQ(store_contents(), store_before);
             EXPECT_EQ(contents_of(value), value_before);
-            EXPECT_EQ(allocations::live(), live_before) << "memory the failed operation took and kept";
+            EXPECT_EQ(live_memory(), live_before) << "memory the failed operation took and kept";
         }
         EXPECT_GT(failures, 0) << "the operation allocated nothing";
     }
@@ -171,15 +180,17 @@ TEST(composition_cost, each_operation_makes_the_allocations_its_design_needs) {
     const sequence::token_type three = (a & a) & a;
     const pointer_type stored = three + "S";
     const cost_case cases[] = {
-        {"naming a value: its 3 members copied once, the symbol and its entry",
-         [](auto& value) { (void)(std::as_const(value) + "N"); }, 5},
-        {"naming a temporary: its members move; the symbol and its entry",
+        {"naming a value: its list and 3 members copied once, the symbol and its entry",
+         [](auto& value) { (void)(std::as_const(value) + "N"); }, 6},
+        {"naming a temporary: its list moves; the symbol and its entry",
          [](auto& value) { (void)(std::move(value) + "N"); }, 2},
-        {"& on a const value: its 3 members copied and the new one",
-         [&](auto& value) { (void)(std::as_const(value) & a); }, 4},
-        {"element: the symbol and its 3 members", [&](auto&) { (void)pointers::element(stored); }, 4},
-        {"a named alternative set: its 2 members, the symbol and its entry", [&](auto&) { (void)((a / a) + "A"); }, 4},
-        {"a chain of & named: its 3 members, the symbol and its entry", [&](auto&) { (void)(((a & a) & a) + "S"); }, 5},
+        {"& on a const value: its list and 3 members copied, and the new one",
+         [&](auto& value) { (void)(std::as_const(value) & a); }, 5},
+        {"element: the symbol, its list and 3 members", [&](auto&) { (void)pointers::element(stored); }, 5},
+        {"a named alternative set: its list and 2 members, the symbol and its entry",
+         [&](auto&) { (void)((a / a) + "A"); }, 5},
+        {"a chain of & named: its list and 3 members, the symbol and its entry",
+         [&](auto&) { (void)(((a & a) & a) + "S"); }, 6},
         {"storing a new terminal: its name, then the symbol moved into its entry",
          [](auto&) { (void)pointers::new_pointer(+long_name); }, 3},
         {"moving a composite: nothing",
@@ -191,6 +202,7 @@ TEST(composition_cost, each_operation_makes_the_allocations_its_design_needs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const pointers::inspection::one_block_chunks_type every_block_allocated;
         sequence::token_type value = three;
         EXPECT_EQ(allocations_of([&] { c.make(value); }), c.want);
     }
@@ -201,17 +213,84 @@ static_assert(std::is_nothrow_move_constructible_v<sequence::token_type> &&
 static_assert(std::is_nothrow_move_constructible_v<selection::token_type> &&
               std::is_nothrow_move_assignable_v<selection::token_type>);
 
+// A tie copies the rule into the placeholder's own symbol when the kinds
+// match, and stores a new symbol only when they do not.
+TEST(composition_cost, a_tie_into_a_symbol_of_the_same_kind_makes_no_symbol) {
+    const grammar_forms::runtime::started_units_type units(managed_form::run::units());
+    const pointers::inspection::one_block_chunks_type every_block_allocated;
+    const pointer_type a = pointers::new_pointer(+"a"sv);
+    const pointer_type rule = (a / a) + long_name;
+    const pointer_type placeholder = pointers::new_pointer(selection::null_selection());
+    const pointer_type terminal = pointers::new_pointer(+"t"sv);
+    // The rule's list, its 2 member nodes and its long name.
+    EXPECT_EQ(allocations_of([&] { pointers::replace_element(placeholder, rule); }), 4);
+    // The same, and the new symbol.
+    EXPECT_EQ(allocations_of([&] { pointers::replace_element(terminal, rule); }), 5);
+    EXPECT_EQ(pointers::constant_reference(placeholder).image(), "a | a");
+    EXPECT_EQ(pointers::constant_reference(terminal).image(), "a | a");
+    EXPECT_EQ(pointers::constant_reference(terminal).name(), long_name);
+}
+
+// The real pool: its chunks carved into blocks, each block given out once
+// until it is given back, and blocks given back taken again before any new
+// chunk.
+TEST(node_pool, carves_chunks_into_blocks_and_takes_blocks_given_back_first) {
+    const std::int64_t live_before = allocations::live();
+    {
+        pointers::node_pool_type pool;
+        pool.set_blocks_per_chunk(4);
+        constexpr std::size_t size = pointers::node_pool_type::block_size;
+        std::vector<void*> blocks;
+        blocks.reserve(12);
+        EXPECT_EQ(allocations_of([&] {
+                      for (int i = 0; i < 9; ++i) blocks.push_back(pool.allocate());
+                  }),
+                  3);
+        EXPECT_EQ(pool.free_blocks(), 3U);
+        // Each block is whole and its own: filled with its index, none
+        // overwrites another.
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(blocks[i]) % alignof(std::max_align_t), 0U);
+            std::memset(blocks[i], static_cast<int>(i), size);
+        }
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const auto* bytes = static_cast<const unsigned char*>(blocks[i]);
+            EXPECT_TRUE(std::all_of(bytes, bytes + size, [&](unsigned char b) { return b == i; })) << i;
+        }
+        for (void* block : blocks) pool.deallocate(block);
+        EXPECT_EQ(pool.free_blocks(), 12U);
+        blocks.clear();
+        EXPECT_EQ(allocations_of([&] {
+                      for (int i = 0; i < 12; ++i) blocks.push_back(pool.allocate());
+                  }),
+                  0);
+        EXPECT_EQ(pool.free_blocks(), 0U);
+        // Given back out of order, the last of them lays the blocks out
+        // again: those taken next lie side by side, in order.
+        std::swap(blocks[1], blocks[2]);
+        for (void* block : blocks) pool.deallocate(block);
+        const auto* first = static_cast<const std::byte*>(pool.allocate());
+        for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(pool.allocate(), first + i * size) << i;
+    }
+    // The accounts of the program's allocations count the program's pool
+    // in chunks of this many blocks.
+    EXPECT_EQ(static_cast<std::int64_t>(pointers::node_pool_type().blocks_per_chunk()),
+              test_support::managed_form_blocks_per_chunk);
+    EXPECT_EQ(allocations::live(), live_before) << "chunks the pool did not give back";
+}
+
 TEST(composition_cost, the_listing_fetches_one_copy_a_rule) {
     const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     const managed_form::run::grammar_type grammar = managed_form::run::build_grammar();
     std::int64_t made = 0;
     {
+        const pointers::inspection::one_block_chunks_type every_block_allocated;
         const test_support::redirected_file_type out(STDOUT_FILENO);
         made = allocations_of([&] { managed_form::run::write_listing(grammar); });
     }
     const test_support::listed_grammar_type listed = test_support::read_listing();
     const test_support::count_type want =
-        test_support::listing_copies(listed).add(test_support::listing_allocations(listed));
+        test_support::listing_copies(listed, true).add(test_support::listing_allocations(listed));
     EXPECT_EQ(made, want.value()) << "allocations: " << want.made_of();
 }
 
@@ -239,14 +318,15 @@ TEST(composition_cost, a_chain_of_sequences_builds_one_member_list) {
     const grammar_forms::runtime::started_units_type units(managed_form::run::units());
     const pointer_type a = pointers::new_pointer(+"a"sv);
     constexpr long members = 200;
-    // One list node a member, one symbol and one entry: no member list is
-    // copied as the chain grows.
+    const pointers::inspection::one_block_chunks_type every_block_allocated;
+    // One list node a member, the list, one symbol and one entry: no member
+    // list is copied as the chain grows.
     const std::int64_t made = allocations_of([&] {
         sequence::token_type chain = a & a;
         for (long i = 2; i < members; ++i) chain = std::move(chain) & a;
         (void)(std::move(chain) + "S");
     });
-    EXPECT_EQ(made, members + 2);
+    EXPECT_EQ(made, members + 3);
 }
 
 }  // namespace

@@ -300,6 +300,11 @@ TEST_F(managed, appending_or_assigning_a_list_itself_keeps_every_position) {
     EXPECT_EQ(lists::element(at_first), a);
     EXPECT_EQ(lists::element(lists::next(at_first)), b);
     EXPECT_FALSE(lists::has_element(past_last));  // past the last it stays
+    lists::list empty;
+    const lists::position_type past_none = lists::first(empty);
+    lists::append(empty, a);
+    EXPECT_FALSE(lists::has_element(past_none));  // so does one made while the list was empty
+    EXPECT_EQ(lists::element(lists::first(empty)), a);
     EXPECT_EQ(lists::element(lists::next(lists::next(in_holder))), c);
     const lists::list& same = members;
     members = same;

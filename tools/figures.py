@@ -372,6 +372,20 @@ class measures_type:
         return self.once("startup", measure)
 
     # glibc's malloc and free in a callgrind run of managed_form-run.
+    # bench/table's table of the committed forms_bench runs, and the lines
+    # that follow it, which the paragraphs under it quote.
+    def forms_bench(self):
+        def measure():
+            runs = sorted(glob.glob(os.path.join(ROOT, "docs", "forms_bench_*.json")))
+            if not runs:
+                sys.exit("docs/ has no forms_bench_*.json: docs/performance.md says how to make them")
+            done = run(["python3", "bench/table", *runs])
+            if done.returncode != 0:
+                sys.exit(f"bench/table ended with status {done.returncode}:\n{done.stderr}")
+            table, _, rest = done.stdout.partition("\n\n")
+            return table, rest.splitlines()
+        return self.once("forms_bench", measure)
+
     def heap_instructions(self):
         def measure():
             need("callgrind_annotate", "it reads bench/startup's callgrind output")
@@ -604,6 +618,7 @@ def figures(m):
         "free_instructions": lambda: with_commas(m.heap_instructions()[1]),
         "heap_instructions_about": lambda: with_commas(round(sum(m.heap_instructions()), -3)),
         "runtime_lines": runtime_lines,
+        "forms_bench_table": lambda: "\n" + m.forms_bench()[0] + "\n",
         "raw_steps": lambda: steps_page("raw", *m.steps("raw")),
         "managed_steps": lambda: steps_page("managed", *m.steps("managed")),
         "runtime_lines_before": lambda: runtime_lines(before=True),

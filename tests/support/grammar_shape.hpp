@@ -468,13 +468,25 @@ inline count_type listing_allocations(const listed_grammar_type& grammar) {
     return allocations;
 }
 
+namespace detail {
+inline std::int64_t most_members_of_a_rule(const listed_grammar_type& grammar) {
+    std::int64_t most = 0;
+    for (const listed_symbol_type& symbol : grammar.symbols)
+        if (symbol.is_rule) most = std::max(most, static_cast<std::int64_t>(symbol.members.size()));
+    return most;
+}
+}  // namespace detail
+
 // The copies of the rules that managed_form-run fetches to write its listing:
-// each symbol, its member nodes, and its name where too long for a short
-// string.
-inline count_type listing_copies(const listed_grammar_type& grammar) {
+// each symbol, and its name where too long for a short string. Their member
+// nodes are blocks of the pool, counted with its chunks; where each chunk
+// holds one block (`nodes_allocated`), those of the copy with the most
+// members, as each copy gives its blocks back before the next is made.
+inline count_type listing_copies(const listed_grammar_type& grammar, bool nodes_allocated) {
     count_type copies;
     copies.add(static_cast<std::int64_t>(grammar.rules()), "rules fetched");
-    copies.add(detail::members_of_rules(grammar), "their member nodes");
+    if (nodes_allocated)
+        copies.add(1 + detail::most_members_of_a_rule(grammar), "the list and member nodes of one copy at a time");
     if (const std::int64_t names = detail::long_names(grammar, [](const listed_symbol_type& s) { return s.is_rule; }))
         copies.add(names, "their long names");
     return copies;
@@ -500,31 +512,76 @@ inline count_type raw_form_run_allocations(const listed_grammar_type& grammar) {
     return allocations;
 }
 
-// What managed_form-run allocates before its listing: each entry and its
-// symbol, each long name, the member nodes of the stored composites, and the
-// copies that tie the placeholders (each rule used as a member: its symbol,
-// its member nodes and its long name).
-inline count_type managed_form_building_allocations(const listed_grammar_type& grammar) {
+// The blocks of managed_form's pool (node_pool) in one chunk of its own
+// size: a chunk of 4 KiB, its first block its link.
+constexpr std::int64_t managed_form_blocks_per_chunk = 4096 / (4 * sizeof(void*)) - 1;
+
+namespace detail {
+// The pool's blocks that managed_form-run holds once it has built its
+// grammar: an entry for each stored symbol, and the list and member nodes of
+// each stored composite and of each copy that ties a placeholder.
+inline std::int64_t managed_form_building_blocks(const listed_grammar_type& grammar) {
+    std::int64_t blocks = store_entries(grammar).value() + members_of_rules(grammar, true);
+    blocks += std::ranges::count_if(grammar.symbols, [](const listed_symbol_type& symbol) {
+        return symbol.kind != listed_kind_type::terminal && !symbol.members.empty();
+    });
+    for (std::size_t index = 0; index < grammar.symbols.size(); ++index) {
+        const listed_symbol_type& rule = grammar.symbols[index];
+        if (rule.is_rule && grammar.is_member(index) && !rule.members.empty())
+            blocks += 1 + static_cast<std::int64_t>(rule.members.size());
+    }
+    return blocks;
+}
+
+// The chunks a pool that starts empty takes for `blocks` held at once.
+inline std::int64_t chunks_for(std::int64_t blocks, std::int64_t blocks_per_chunk) {
+    return (blocks + blocks_per_chunk - 1) / blocks_per_chunk;
+}
+}  // namespace detail
+
+// What managed_form-run allocates before its listing, its pool's chunks
+// holding `blocks_per_chunk` blocks each: each symbol of the store, each
+// long name, the long names of the copies that tie the placeholders (each
+// copied into its placeholder's own selection, so no symbol), and the
+// pool's chunks for its entries and member nodes (with one-block chunks,
+// each block an allocation of its own).
+// `later_blocks` more blocks are held at once afterwards, by the chunks
+// taken now.
+inline count_type managed_form_building_allocations(const listed_grammar_type& grammar, std::int64_t blocks_per_chunk,
+                                                    std::int64_t later_blocks = 0) {
     count_type allocations;
-    allocations.add(2 * store_entries(grammar).value(), "the store's entries and their symbols");
+    allocations.add(store_entries(grammar).value(), "the store's symbols");
     if (const std::int64_t names = detail::long_names(grammar, [](const listed_symbol_type&) { return true; }))
         allocations.add(names, "long names of stored symbols");
-    allocations.add(detail::members_of_rules(grammar, true), "the member nodes of the stored composites");
     std::int64_t tying = 0;
     for (std::size_t index = 0; index < grammar.symbols.size(); ++index) {
         const listed_symbol_type& rule = grammar.symbols[index];
-        if (rule.is_rule && grammar.is_member(index))
-            tying += 1 + static_cast<std::int64_t>(rule.members.size()) + (detail::is_long(rule.name) ? 1 : 0);
+        if (!rule.is_rule || !grammar.is_member(index)) continue;
+        // A placeholder is a selection: a rule of another kind is a new symbol.
+        if (rule.kind != listed_kind_type::selection) ++tying;
+        if (detail::is_long(rule.name)) ++tying;
     }
-    allocations.add(tying, "the copies that tie the placeholders");
+    if (tying != 0)
+        allocations.add(tying, "the copies that tie the placeholders: long names, and symbols of another kind");
+    const std::int64_t blocks = detail::managed_form_building_blocks(grammar);
+    if (blocks_per_chunk == 1) {
+        allocations.add(store_entries(grammar).value(), "the store's entries");
+        allocations.add(blocks - store_entries(grammar).value(),
+                        "the lists and member nodes of the stored composites and ties");
+    } else {
+        allocations.add(detail::chunks_for(blocks + later_blocks, blocks_per_chunk),
+                        "the pool's chunks for the store's entries and member nodes");
+    }
     return allocations;
 }
 
-// A normal run of managed_form-run.
+// A normal run of managed_form-run. The pool's chunks also hold the member
+// nodes of the copies fetched for the listing, one copy at a time.
 inline count_type managed_form_run_allocations(const listed_grammar_type& grammar) {
     count_type allocations = run_time_allocations();
-    allocations.add(managed_form_building_allocations(grammar));
-    allocations.add(listing_copies(grammar));
+    allocations.add(managed_form_building_allocations(grammar, managed_form_blocks_per_chunk,
+                                                      1 + detail::most_members_of_a_rule(grammar)));
+    allocations.add(listing_copies(grammar, false));
     allocations.add(listing_allocations(grammar));
     return allocations;
 }

@@ -1,12 +1,13 @@
 #include "testing/managed_form-testing.hpp"
 
-#include "managed_form/managed_form-parse-engine.hpp"
+#include <algorithm>
 
+#include "managed_form/managed_form-parse-engine.hpp"
 #include "managed_form/managed_form-pointers-store.hpp"
 
-namespace managed_form::pointers {
+namespace managed_form::pointers::inspection {
 
-std::vector<pointer_type> inspection::entries() {
+std::vector<pointer_type> entries() {
     using store = store_access_type;
     std::vector<pointer_type> handles;
     // A plain loop says it more simply than std::transform would.
@@ -15,7 +16,18 @@ std::vector<pointer_type> inspection::entries() {
     return handles;
 }
 
-}  // namespace managed_form::pointers
+one_block_chunks_type::one_block_chunks_type() : blocks_per_chunk_(node_pool.blocks_per_chunk()) {
+    set_aside_.resize(node_pool.free_blocks());  // allocates first: none of the blocks is taken yet
+    std::generate(set_aside_.begin(), set_aside_.end(), [] { return node_pool.allocate(); });
+    node_pool.set_blocks_per_chunk(1);
+}
+
+one_block_chunks_type::~one_block_chunks_type() {
+    node_pool.set_blocks_per_chunk(blocks_per_chunk_);
+    for (void* block : set_aside_) node_pool.deallocate(block);
+}
+
+}  // namespace managed_form::pointers::inspection
 
 namespace managed_form::parse {
 

@@ -3,7 +3,8 @@
 // A list holds handles by value: copying it copies the handles, never the
 // symbols they designate, and the store gets no new entry. A position walks
 // a list the way the composite kinds read their members. A list, like the
-// composite that holds it, is a value: its nodes are its own, on the heap.
+// composite that holds it, is a value: its nodes are its own, blocks of
+// pointers::node_pool given back when it goes.
 //
 // Example:
 //   namespace lists = managed_form::lists;
@@ -18,6 +19,8 @@
 //   const std::string text = lists::join_names(members, " ");  // "a a"
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <list>
@@ -25,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "grammar_forms/managed_form/managed_form-pointers.hpp"
@@ -33,6 +37,9 @@
 #include "grammar_forms/runtime/failure.hpp"
 
 namespace managed_form::lists {
+
+// The standard list of handles, its nodes from the pointers unit's pool.
+using handles_type = std::list<pointers::pointer_type, pointers::node_allocator_type<pointers::pointer_type>>;
 
 class position_type;
 
@@ -52,48 +59,53 @@ class position_type;
 // list's rules; positions are the checked way through it.
 class list {
 public:
-    using const_iterator = std::list<pointers::pointer_type>::const_iterator;
+    using const_iterator = handles_type::const_iterator;
 
     list() noexcept = default;  // empty
-    list(std::initializer_list<pointers::pointer_type> handles) : handles_(handles) {}
+    list(std::initializer_list<pointers::pointer_type> handles)
+        : handles_(handles.size() == 0 ? nullptr : made(handles)) {}
 
-    list(const list& other) : handles_(other.handles_) {}
+    list(const list& other) : handles_(other.empty() ? nullptr : made(*other.handles_)) {}
     // The nodes go to the new list; `other` is left empty, its positions stale.
-    list(list&& other) noexcept : handles_(std::move(other.handles_)) { other.move_on(); }
+    list(list&& other) noexcept : handles_(std::exchange(other.handles_, nullptr)) { other.move_on(); }
     // The old nodes go, whichever way: every position made before is stale.
-    // The epoch moves on (move_on()), not to `other`'s.
+    // The epoch moves on (move_on()), not to `other`'s. Should the copy not
+    // be had, the list is as it was.
     // cppcheck-suppress operatorEqVarError
     list& operator=(const list& other) {
         if (this != &other) {
+            handles_type* copy = other.empty() ? nullptr : made(*other.handles_);
+            release(std::exchange(handles_, copy));
             move_on();
-            handles_ = other.handles_;
         }
         return *this;
     }
     // cppcheck-suppress operatorEqVarError
     list& operator=(list&& other) noexcept {
         if (this != &other) {
-            handles_ = std::move(other.handles_);
+            release(std::exchange(handles_, std::exchange(other.handles_, nullptr)));
             move_on();
             other.move_on();
         }
         return *this;
     }
-    ~list() = default;
+    ~list() { release(handles_); }
 
     // Every position made before is stale.
     void clear() noexcept {
-        handles_.clear();
+        release(std::exchange(handles_, nullptr));
         move_on();
     }
 
-    [[nodiscard]] std::size_t size() const noexcept { return handles_.size(); }
-    [[nodiscard]] bool empty() const noexcept { return handles_.empty(); }
-    [[nodiscard]] const_iterator begin() const noexcept { return handles_.begin(); }
-    [[nodiscard]] const_iterator end() const noexcept { return handles_.end(); }
+    [[nodiscard]] std::size_t size() const noexcept { return handles_ == nullptr ? 0 : handles_->size(); }
+    [[nodiscard]] bool empty() const noexcept { return handles_ == nullptr; }
+    [[nodiscard]] const_iterator begin() const noexcept { return (empty() ? no_handles() : *handles_).begin(); }
+    [[nodiscard]] const_iterator end() const noexcept { return (empty() ? no_handles() : *handles_).end(); }
 
     // The same handles in the same order.
-    friend bool operator==(const list& left, const list& right) { return left.handles_ == right.handles_; }
+    friend bool operator==(const list& left, const list& right) {
+        return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin());
+    }
 
 private:
     friend void append(list&, pointers::pointer_type);
@@ -101,10 +113,40 @@ private:
     friend bool has_element(position_type);
     friend position_type next(position_type);
 
+    // The standard list itself is a block of the pool, made with its first
+    // node, so that moving a list moves one pointer and touches no node.
+    template <class... Arguments>
+    static handles_type* made(const Arguments&... arguments) {
+        static_assert(sizeof(handles_type) <= pointers::node_pool_type::block_size &&
+                      alignof(handles_type) <= alignof(std::max_align_t));
+        // Given back, should the list's nodes not be had.
+        class block_type {
+        public:
+            explicit block_type(void* block) noexcept : had(block) {}
+            block_type(const block_type&) = delete;
+            block_type& operator=(const block_type&) = delete;
+            ~block_type() {
+                if (had != nullptr) pointers::node_pool.deallocate(had);
+            }
+            void* had;
+        } block(pointers::node_pool.allocate());
+        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): a block of the pool, which release() gives back
+        auto* handles = ::new (block.had) handles_type(arguments...);  // cppcheck-suppress legacyUninitvar
+        block.had = nullptr;
+        return handles;
+    }
+    static void release(handles_type* handles) noexcept {
+        if (handles == nullptr) return;
+        handles->~handles_type();
+        pointers::node_pool.deallocate(handles);
+    }
+    // What an empty list's iterators are of.
+    static const handles_type& no_handles() noexcept;
+
     void move_on() noexcept { ++epoch_; }
 
-    std::list<pointers::pointer_type> handles_;
-    std::uint64_t epoch_ = 0;  // one thread, 64 bits: it does not wrap
+    handles_type* handles_ = nullptr;  // null when empty
+    std::uint64_t epoch_ = 0;          // one thread, 64 bits: it does not wrap
 };
 
 // A place in a list: at one of its handles, or at no handle.
@@ -135,7 +177,13 @@ public:
 
 // Adds `handle` at the end; positions made before stay valid. Should the
 // new node not be had, the list is as it was.
-inline void append(list& container, pointers::pointer_type handle) { container.handles_.push_back(handle); }
+inline void append(list& container, pointers::pointer_type handle) {
+    if (container.handles_ != nullptr) {
+        container.handles_->push_back(handle);
+    } else {
+        container.handles_ = list::made(std::size_t{1}, handle);
+    }
+}
 
 // The first handle's position; no handle for an empty list.
 [[nodiscard]] position_type first(const list& container GRAMMAR_FORMS_LIFETIME_BOUND) noexcept;
@@ -164,9 +212,8 @@ position_type first(const list&& container) = delete;
 // from composite_type<Kind> and names its separator. The base is no symbol
 // of its own: only a kind derived from it can make or destroy one.
 //
-// Moving a composite hands its list's nodes over: it allocates nothing and
-// cannot fail, as the standard libraries this builds with promise (checked
-// below the class).
+// Moving a composite hands its list over, one pointer: it allocates
+// nothing, touches no node and cannot fail.
 template <class Kind>
 // Its destructor is virtual as the root kind's is, and protected so that only
 // a kind derived from it destroys one.
@@ -182,6 +229,20 @@ public:
     [[nodiscard]] std::unique_ptr<token_type> clone() && override {
         return std::make_unique<Kind>(static_cast<Kind&&>(*this));
     }
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-static-cast-downcast): the exact type is checked
+    void copy_into(std::unique_ptr<token_type>& target) const override {
+        const token_type& held = *target;  // read first: typeid of an expression that dereferences warns
+        if (typeid(held) != typeid(Kind)) {
+            target = clone();
+            return;
+        }
+        auto& same = static_cast<Kind&>(*target);
+        lists::list members(list_);  // what can fail, before the target changes
+        // The name: a string's assignment either completes or changes nothing.
+        static_cast<token_type&>(same) = static_cast<const token_type&>(*this);
+        same.list_ = std::move(members);  // cannot fail
+    }
+    // NOLINTEND(cppcoreguidelines-pro-type-static-cast-downcast)
 
     // The composite's own list: it lasts as long as the composite, and its
     // positions until the composite is moved from or assigned to.
@@ -246,9 +307,5 @@ private:
 
     lists::list list_;
 };
-
-static_assert(std::is_nothrow_move_constructible_v<std::list<pointers::pointer_type>> &&
-                  std::is_nothrow_move_assignable_v<std::list<pointers::pointer_type>>,
-              "a composite's move cannot fail");
 
 }  // namespace managed_form::lists

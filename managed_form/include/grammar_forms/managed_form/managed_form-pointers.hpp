@@ -26,20 +26,109 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <new>
 
 #include "grammar_forms/managed_form/managed_form.hpp"
 #include "grammar_forms/runtime/failure.hpp"
 
 namespace managed_form::pointers {
 
-// The store's kind of list: each entry owns one symbol of any kind, never
-// null.
-using dlls = std::list<std::unique_ptr<token_type>>;
+// The pool that the nodes of every list of handles, and the store's entries,
+// come from: blocks of one size, carved from chunks that it takes from the
+// heap with ::operator new. A block given back is kept for whichever list or
+// store needs one next, whoever holds it: the pool keeps its chunks until the
+// program exits, so it holds as much memory as the most blocks held at once,
+// and taking a block is an allocation only when no block is free. One
+// thread only.
+class node_pool_type {
+public:
+    // Room for a list node of two links and a handle, on 64 and 32 bits.
+    static constexpr std::size_t block_size = 4 * sizeof(void*);
 
-// Where symbols live, and who frees them: each entry, and the symbol in it,
-// is on the heap. The store owns its entries and their symbols;
-// replace_element() frees the symbol it replaces, and the clean-up frees
-// every entry and symbol left. Every other symbol (a terminal or composite
+    constexpr node_pool_type() noexcept = default;
+    node_pool_type(const node_pool_type&) = delete;
+    node_pool_type& operator=(const node_pool_type&) = delete;
+    // Gives every chunk back: no block may be in use any more.
+    ~node_pool_type();
+
+    // A free block, or one of a new chunk; should that chunk not be had,
+    // std::bad_alloc and the pool is as it was.
+    [[nodiscard]] void* allocate() {
+        if (free_ == nullptr) add_chunk();
+        block_type* block = free_;
+        free_ = block->next;
+        ++taken_;
+        return block;
+    }
+    // When the last block taken comes back, the blocks are laid out again in
+    // the order of their chunks, so that a list made next has its nodes side
+    // by side, however the blocks were given back.
+    void deallocate(void* block) noexcept {
+        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the block is the pool's, linked into its free list
+        free_ = ::new (block) block_type{free_};
+        if (--taken_ == 0) lay_out();
+    }
+
+    // The blocks each chunk taken from now on holds (at least 1), and those
+    // free now.
+    void set_blocks_per_chunk(std::size_t blocks) noexcept { blocks_per_chunk_ = blocks < 1 ? 1 : blocks; }
+    [[nodiscard]] std::size_t blocks_per_chunk() const noexcept { return blocks_per_chunk_; }
+    [[nodiscard]] std::size_t free_blocks() const noexcept { return blocks_ - taken_; }
+
+private:
+    struct block_type {
+        block_type* next;
+    };
+
+    void add_chunk();
+    void carve(std::byte* chunk, std::size_t blocks) noexcept;
+    void lay_out() noexcept;
+
+    block_type* free_ = nullptr;
+    void* chunks_ = nullptr;  // the last chunk; each begins with the one before, and its count of blocks
+    std::size_t blocks_ = 0;  // in every chunk
+    std::size_t taken_ = 0;   // and not given back
+    std::size_t blocks_per_chunk_ = 4096 / block_size - 1;  // a chunk of 4 KiB with its link
+};
+
+// The program's one pool; the store's allocator and the lists' take from it.
+inline constinit node_pool_type node_pool;
+
+// Takes single nodes from node_pool, anything else from the heap. Stateless,
+// so lists move their nodes without allocating.
+template <class Node>
+class node_allocator_type {
+public:
+    using value_type = Node;
+    node_allocator_type() noexcept = default;
+    template <class Other>
+    // NOLINTNEXTLINE(google-explicit-constructor): allocators convert implicitly
+    // cppcheck-suppress noExplicitConstructor
+    node_allocator_type(const node_allocator_type<Other>&) noexcept {}
+
+    [[nodiscard]] Node* allocate(std::size_t count) {
+        if (fits && count == 1) return static_cast<Node*>(node_pool.allocate());
+        return std::allocator<Node>().allocate(count);
+    }
+    void deallocate(Node* node, std::size_t count) noexcept {
+        if (fits && count == 1) return node_pool.deallocate(node);
+        std::allocator<Node>().deallocate(node, count);
+    }
+    friend bool operator==(node_allocator_type, node_allocator_type) noexcept { return true; }
+
+private:
+    static constexpr bool fits =
+        sizeof(Node) <= node_pool_type::block_size && alignof(Node) <= alignof(std::max_align_t);
+};
+
+// The store's kind of list: each entry owns one symbol of any kind, never
+// null. Its entries are blocks of node_pool.
+using dlls = std::list<std::unique_ptr<token_type>, node_allocator_type<std::unique_ptr<token_type>>>;
+
+// Where symbols live, and who frees them: each entry is a block of
+// node_pool, the symbol in it on the heap. The store owns its entries and
+// their symbols; replace_element() frees what it replaces, and the clean-up
+// frees every entry and symbol left. Every other symbol (a terminal or composite
 // value wherever its holder keeps it, a copy from element() on the heap) is
 // an ordinary value: its holder may keep it past the store's clean-up, even
 // past a new start-up, and destroying it frees everything it holds. Only
@@ -102,7 +191,9 @@ namespace managed_form::pointers {
 [[nodiscard]] const token_type& constant_reference(pointer_type pointer);
 
 // Puts a copy of the symbol behind `new_value` into the entry of `pointer`,
-// then frees the symbol that the entry held before. The two entries stay
+// then frees what the entry held before: a symbol of the same kind is
+// assigned the copy in place, any other is replaced by a new symbol. Should
+// the copy not be had, the entry is as it was. The two entries stay
 // independent. Both may be the same handle.
 void replace_element(pointer_type pointer, pointer_type new_value);
 

@@ -1,11 +1,11 @@
 // Managed symbols: grammar symbols as values.
 //
 // A symbol owns its name and is copied and destroyed like any value: what it
-// holds on the heap (a long name, a composite's member nodes) is its own,
-// and goes back when it is destroyed, wherever it lives. It never refers to
-// another symbol by address, only through the store's handles. A symbol
-// known only through the root kind is copied whole with clone(), which keeps
-// its dynamic kind and all its fields. A terminal is a plain token_type.
+// holds on the heap or in the store's pool (a long name, a composite's
+// member nodes) is its own, and goes back when it is destroyed, wherever it
+// lives. It never refers to another symbol by address, only through the
+// store's handles. A symbol known only through the root kind is copied whole
+// with clone(), which keeps its dynamic kind and all its fields. A terminal is a plain token_type.
 //
 // Example:
 //   using namespace managed_form::operators;
@@ -56,6 +56,11 @@ public:
     // a failure leaves this symbol as it was. Every kind overrides both
     // clones, or its copies are sliced to the kind that does.
     [[nodiscard]] virtual std::unique_ptr<token_type> clone() &&;
+    // Puts a copy of this symbol into `target`, never null: into the symbol
+    // there when it is of this symbol's own kind (no new symbol), else as a
+    // new symbol, the old one freed once the copy is in place. A failure
+    // leaves `target` as it was. Every kind overrides it with its clones.
+    virtual void copy_into(std::unique_ptr<token_type>& target) const;
 
     virtual ~token_type() = default;
 
