@@ -4,6 +4,7 @@
 // status says whether every line parsed; a line a million words long, or
 // 100,000 parentheses deep, parses without a signal.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +29,10 @@ struct run_type {
 
 // Runs `program` with `input` on its standard input.
 run_type run(const std::string& program, const std::string& input) {
-    // Named for the test, as CTest runs the tests side by side.
-    const std::string folder =
-        ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".";
+    // Named for the test and this process, as CTest runs the tests side by
+    // side, and other builds' tests may run beside these.
+    const std::string folder = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                               "." + std::to_string(getpid()) + ".";
     const std::string in = folder + "in", out = folder + "out", err = folder + "err";
     std::ofstream(in, std::ios::binary) << input;
     const std::string command = program + " < " + in + " > " + out + " 2> " + err;
