@@ -149,7 +149,7 @@ private:
         std::uint32_t edge_count = 0;
     };
 
-    // The number of `token`, numbered on first sight.
+    // The number that number_symbols() gave `token`.
     [[nodiscard]] std::uint32_t index_of(pointers::pointer_type token) const noexcept { return index_.find(token); }
 
     // Numbers every symbol reachable from `start`, refusing a composite

@@ -97,8 +97,13 @@ std::string syntax_error_type::message() const {
 }
 
 std::string lexical_error_type::message() const {
-    return "lexical error at column " + std::to_string(column) + ": \"" + std::string(1, character) +
-           "\" begins no word";
+    // A character that would not show, or would move the line, as \xNN.
+    constexpr char digits[] = "0123456789abcdef";
+    const auto code = static_cast<unsigned char>(character);
+    const std::string shown = code >= 0x20 && code < 0x7f
+                                  ? std::string(1, character)
+                                  : std::string{'\\', 'x', digits[code >> 4U], digits[code & 0xfU]};
+    return "lexical error at column " + std::to_string(column) + ": \"" + shown + "\" begins no word";
 }
 
 lexer_type::lexer_type(token_access_type start) {

@@ -85,7 +85,8 @@ TEST_F(parse, each_line_gives_its_tree_or_its_error_in_both_forms_and_the_refere
         {"1 + + 2", R"(syntax error at column 5 ("+"): expected "(" or "integer")"},
         {"12 34", R"(syntax error at column 4 ("34"): expected "*", "+" or "EOF")"},
         {"1 x", R"(lexical error at column 3: "x" begins no word)"},
-        {"1\r+2", "lexical error at column 2: \"\r\" begins no word"},
+        {"1\r+2", R"(lexical error at column 2: "\x0d" begins no word)"},
+        {"1\x80", R"(lexical error at column 2: "\x80" begins no word)"},
     };
     const grammar_description_type grammar = test_support::arithmetic_grammar();
     const raw_form::token_access_type raw = test_support::build_raw(grammar);

@@ -519,6 +519,25 @@ def parse_table(found):
                      f"{ratio('managed_form', 'raw_form', shape)}, raw_form over PEGTL (factored) "
                      f"{ratio('raw_form', 'pegtl', shape, shape + '_factored')}, managed_form over PEGTL "
                      f"{ratio('managed_form', 'pegtl', shape, shape + '_factored')}.")
+
+    # Each goal, met or missed in this run: a ratio "not measured" is neither.
+    def verdict(value, most):
+        return "not measured" if value == "not measured" else ("met" if float(value) <= most else "missed")
+
+    def flat(form, shape):
+        first, last = found.get((form, shape, sizes[0])), found.get((form, shape, sizes[-1]))
+        return f"{last[0] / first[0]:.2f}" if first and last else "not measured"
+
+    goals = []
+    for shape in ("long", "deep"):
+        for form in ("raw_form", "managed_form"):
+            value = flat(form, shape)
+            goals.append(f"{form}'s cost per word on {shape} lines flat within 2 times: {value}, {verdict(value, 2)}")
+        value = ratio("raw_form", "baseline", shape)
+        goals.append(f"raw_form within 3 times the baseline on {shape} lines: {value}, {verdict(value, 3)}")
+        value = ratio("managed_form", "raw_form", shape)
+        goals.append(f"managed_form within 1.5 times raw_form on {shape} lines: {value}, {verdict(value, 1.5)}")
+    lines.append("- the goals in this run: " + "; ".join(goals) + ".")
     return "\n".join(lines) + "\n"
 
 

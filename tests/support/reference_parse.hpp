@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,8 +61,11 @@ public:
                 words.push_back({std::string(1, c), std::string(1, c), at + 1});
                 ++at;
             } else {
-                error = "lexical error at column " + std::to_string(at + 1) + ": \"" + std::string(1, c) +
-                        "\" begins no word";
+                const auto code = static_cast<unsigned char>(c);
+                char escaped[5] = {};
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", code);
+                error = "lexical error at column " + std::to_string(at + 1) + ": \"" +
+                        (code >= 0x20 && code < 0x7f ? std::string(1, c) : std::string(escaped)) + "\" begins no word";
                 return {};
             }
         }
