@@ -45,6 +45,9 @@ struct chunk_header_type {
     std::size_t blocks;
 };
 static_assert(sizeof(chunk_header_type) <= node_pool_type::block_size);
+// A chunk from ::operator new is aligned as max_align_t at least, and so,
+// block_size being a multiple of it, is each of its blocks.
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= alignof(std::max_align_t));
 
 chunk_header_type& header_of(void* chunk) noexcept { return *static_cast<chunk_header_type*>(chunk); }
 

@@ -513,8 +513,9 @@ inline count_type raw_form_run_allocations(const listed_grammar_type& grammar) {
 }
 
 // The blocks of managed_form's pool (node_pool) in one chunk of its own
-// size: a chunk of 4 KiB, its first block its link.
-constexpr std::int64_t managed_form_blocks_per_chunk = 4096 / (4 * sizeof(void*)) - 1;
+// size: a chunk of 4 KiB in blocks of 32 bytes, on 64 bits and on 32, its
+// first block its link.
+constexpr std::int64_t managed_form_blocks_per_chunk = 4096 / 32 - 1;
 
 namespace detail {
 // The pool's blocks that managed_form-run holds once it has built its

@@ -42,8 +42,13 @@ namespace managed_form::pointers {
 // thread only.
 class node_pool_type {
 public:
-    // Room for a list node of two links and a handle, on 64 and 32 bits.
-    static constexpr std::size_t block_size = 4 * sizeof(void*);
+    // Room for a list node of two links and a handle (an address and a
+    // 64-bit generation), rounded up to a multiple of max_align_t's
+    // alignment, so that every block of a chunk is aligned as that is: 32
+    // bytes on 64 bits, and on 32 bits too, where the node takes 20.
+    static constexpr std::size_t block_size =
+        (3 * sizeof(void*) + sizeof(std::uint64_t) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+        alignof(std::max_align_t);
 
     constexpr node_pool_type() noexcept = default;
     node_pool_type(const node_pool_type&) = delete;
