@@ -1,8 +1,9 @@
 // What a parse costs, in both forms, as counts rather than timings: the
 // symbols it visits and the bytes live at its peak, each at most a constant
-// times the words, for long lines and deeply nested ones, up to 100,000
-// parentheses deep on the thread's own stack; and memory running out at
-// each allocation of a parse in turn, which raises std::bad_alloc and
+// times the words, for long lines, deeply nested ones, and nested ones that
+// fail at every level (bounded only because the memo keeps failures); up to
+// 100,000 parentheses deep on the thread's own stack; and memory running out
+// at each allocation of a parse in turn, which raises std::bad_alloc and
 // leaks nothing.
 #include <cstddef>
 #include <cstdint>
@@ -50,12 +51,23 @@ std::string deep_line(std::size_t words) {
     return std::string(depth, '(') + "1" + std::string(depth, ')');
 }
 
+// "((...(1+)...))": the innermost sum ends in "+", so every level fails,
+// F as the first member of T's first alternative and again as its second,
+// and T so in E: unless the memo keeps failures too, a line n levels deep
+// takes visits 4^n.
+std::string deep_line_failing_inside(std::size_t words) {
+    const std::size_t depth = words / 2;
+    return std::string(depth, '(') + "1+" + std::string(depth, ')');
+}
+
 struct shape_case {
     std::string_view name;
     std::string (*line)(std::size_t words);
+    bool parses;
 };
 
-const shape_case shapes[] = {{"long", long_line}, {"deep", deep_line}};
+const shape_case shapes[] = {
+    {"long", long_line, true}, {"deep", deep_line, true}, {"deep, failing inside", deep_line_failing_inside, false}};
 
 class parse_cost : public ::testing::Test {
 protected:
@@ -67,7 +79,7 @@ protected:
 template <class Parse>
 struct cost_type {
     std::size_t words = 0, visits = 0, memo_bytes = 0, peak_bytes = 0;
-    bool parsed = false, within_visits = true;
+    bool parsed = false, syntax_error = false, within_visits = true;
 };
 
 // The cost of parsing `line` in a form: `Lexer` and `Words` its types.
@@ -83,6 +95,7 @@ cost_type<Lexer> cost_of(Start start, const std::string& line, Counted counted) 
     try {
         const auto result = counted(start, list, cost);
         cost.parsed = result.index() == 0;
+        cost.syntax_error = result.index() == 1;
     } catch (const std::exception&) {
         cost.within_visits = false;
     }
@@ -98,7 +111,8 @@ TEST_F(parse_cost, visits_and_peak_bytes_are_at_most_a_constant_per_word_for_lon
             const auto check = [&](std::string_view form, const auto& cost) {
                 SCOPED_TRACE(form);
                 EXPECT_TRUE(cost.within_visits) << "more than " << visits_per_word << " visits per word";
-                EXPECT_TRUE(cost.parsed);
+                EXPECT_EQ(cost.parsed, shape.parses);
+                EXPECT_EQ(cost.syntax_error, !shape.parses);
                 EXPECT_LE(cost.visits, visits_per_word * cost.words);
                 EXPECT_LE(cost.memo_bytes, memo_bytes_per_word * (cost.words + 1));
                 EXPECT_LE(cost.peak_bytes, bytes_per_word * cost.words + fixed_bytes);
