@@ -31,7 +31,13 @@ namespace allocations = test_support::allocations;
 
 // At most this many symbol visits per word, and bytes live at the parse's
 // peak per word (the memo, the stacks, the index of the grammar and the
-// tree), beyond a fixed allowance for a grammar's index.
+// tree), beyond a fixed allowance for a grammar's index. Measured with
+// libstdc++ on x86-64, at 1,000 to 200,000 words: visits 8 a word for
+// long lines, 10 for deep ones, 5 for deep ones failing inside; peak bytes
+// a word at most 258 (raw) and 279 (managed) for long lines, 415 and 541
+// for deep ones, 257 and 383 for deep ones failing inside. The bounds are
+// 1.6 and 1.9 times the most measured: room for another standard library's
+// growth of a vector, and none for a cost that grows faster than the line.
 constexpr std::size_t visits_per_word = 16;
 constexpr std::size_t bytes_per_word = 1024;
 constexpr std::size_t fixed_bytes = 4096;
