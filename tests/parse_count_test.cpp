@@ -2,7 +2,8 @@
 // symbols it visits and the bytes live at its peak, each at most a constant
 // times the words, for long lines, deeply nested ones, and nested ones that
 // fail at every level (bounded only because the memo keeps failures); up to
-// 100,000 parentheses deep on the thread's own stack; and memory running out
+// 100,000 parentheses deep on the thread's own stack; a managed parse that
+// copies no member list, by its allocations; and memory running out
 // at each allocation of a parse in turn, which raises std::bad_alloc and
 // leaks nothing.
 #include <cstddef>
@@ -160,6 +161,29 @@ TEST_F(parse_cost, without_the_memo_a_nested_line_takes_visits_exponential_in_it
         EXPECT_EQ(without.memo_bytes, 0U);
         EXPECT_GE(without.visits, 4 * previous);
         previous = without.visits;
+    }
+}
+
+// Reading in place, counted: with every block of the managed form's pool an
+// allocation of its own, a copy of a member list costs one allocation per
+// member node, so a managed parse that copied one would make more
+// allocations than the raw parse of the same line, which has no pool.
+// Measured, the two make exactly as many (31 to 75 here): the same
+// algorithm over the same containers. At most as many is what is held, so
+// that the raw engine alone may change its containers.
+TEST_F(parse_cost, a_managed_parse_reads_symbols_in_place_making_no_more_allocations_than_a_raw_one) {
+    for (const std::string& line : {std::string("1"), std::string("(1+2)*3"), std::string("(1+"), long_line(1'000),
+                                    deep_line(1'000), deep_line_failing_inside(100)}) {
+        SCOPED_TRACE(line.substr(0, 20));
+        const auto raw_words = std::get<0>(raw_form::parse::lexer_type(raw_).words(line));
+        const auto managed_words = std::get<0>(managed_form::parse::lexer_type(managed_).words(line));
+        std::int64_t before = allocations::made();
+        (void)raw_form::parse::parse(raw_, raw_words);
+        const std::int64_t raw = allocations::made() - before;
+        const managed_form::pointers::inspection::one_block_chunks_type one_block;
+        before = allocations::made();
+        (void)managed_form::parse::parse(managed_, managed_words);
+        EXPECT_LE(allocations::made() - before, raw);
     }
 }
 
