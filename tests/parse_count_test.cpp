@@ -1,8 +1,10 @@
 // What a parse costs, in both forms, as counts rather than timings: the
 // symbols it visits and the bytes live at its peak, each at most a constant
-// times the words, for long lines and deeply nested ones, up to 100,000
-// parentheses deep on the thread's own stack; and memory running out at
-// each allocation of a parse in turn, which raises std::bad_alloc and
+// times the words, for long lines, deeply nested ones, and nested ones that
+// fail at every level (bounded only because the memo keeps failures); up to
+// 100,000 parentheses deep on the thread's own stack; a managed parse that
+// copies no member list, by its allocations; and memory running out
+// at each allocation of a parse in turn, which raises std::bad_alloc and
 // leaks nothing.
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +32,13 @@ namespace allocations = test_support::allocations;
 
 // At most this many symbol visits per word, and bytes live at the parse's
 // peak per word (the memo, the stacks, the index of the grammar and the
-// tree), beyond a fixed allowance for a grammar's index.
+// tree), beyond a fixed allowance for a grammar's index. Measured with
+// libstdc++ on x86-64, at 1,000 to 200,000 words: visits 8 a word for
+// long lines, 10 for deep ones, 5 for deep ones failing inside; peak bytes
+// a word at most 258 (raw) and 279 (managed) for long lines, 415 and 541
+// for deep ones, 257 and 383 for deep ones failing inside. The bounds are
+// 1.6 and 1.9 times the most measured: room for another standard library's
+// growth of a vector, and none for a cost that grows faster than the line.
 constexpr std::size_t visits_per_word = 16;
 constexpr std::size_t bytes_per_word = 1024;
 constexpr std::size_t fixed_bytes = 4096;
@@ -50,12 +58,23 @@ std::string deep_line(std::size_t words) {
     return std::string(depth, '(') + "1" + std::string(depth, ')');
 }
 
+// "((...(1+)...))": the innermost sum ends in "+", so every level fails,
+// F as the first member of T's first alternative and again as its second,
+// and T so in E: unless the memo keeps failures too, a line n levels deep
+// takes visits 4^n.
+std::string deep_line_failing_inside(std::size_t words) {
+    const std::size_t depth = words / 2;
+    return std::string(depth, '(') + "1+" + std::string(depth, ')');
+}
+
 struct shape_case {
     std::string_view name;
     std::string (*line)(std::size_t words);
+    bool parses;
 };
 
-const shape_case shapes[] = {{"long", long_line}, {"deep", deep_line}};
+const shape_case shapes[] = {
+    {"long", long_line, true}, {"deep", deep_line, true}, {"deep, failing inside", deep_line_failing_inside, false}};
 
 class parse_cost : public ::testing::Test {
 protected:
@@ -67,7 +86,7 @@ protected:
 template <class Parse>
 struct cost_type {
     std::size_t words = 0, visits = 0, memo_bytes = 0, peak_bytes = 0;
-    bool parsed = false, within_visits = true;
+    bool parsed = false, syntax_error = false, within_visits = true;
 };
 
 // The cost of parsing `line` in a form: `Lexer` and `Words` its types.
@@ -83,6 +102,7 @@ cost_type<Lexer> cost_of(Start start, const std::string& line, Counted counted) 
     try {
         const auto result = counted(start, list, cost);
         cost.parsed = result.index() == 0;
+        cost.syntax_error = result.index() == 1;
     } catch (const std::exception&) {
         cost.within_visits = false;
     }
@@ -98,7 +118,8 @@ TEST_F(parse_cost, visits_and_peak_bytes_are_at_most_a_constant_per_word_for_lon
             const auto check = [&](std::string_view form, const auto& cost) {
                 SCOPED_TRACE(form);
                 EXPECT_TRUE(cost.within_visits) << "more than " << visits_per_word << " visits per word";
-                EXPECT_TRUE(cost.parsed);
+                EXPECT_EQ(cost.parsed, shape.parses);
+                EXPECT_EQ(cost.syntax_error, !shape.parses);
                 EXPECT_LE(cost.visits, visits_per_word * cost.words);
                 EXPECT_LE(cost.memo_bytes, memo_bytes_per_word * (cost.words + 1));
                 EXPECT_LE(cost.peak_bytes, bytes_per_word * cost.words + fixed_bytes);
@@ -140,6 +161,29 @@ TEST_F(parse_cost, without_the_memo_a_nested_line_takes_visits_exponential_in_it
         EXPECT_EQ(without.memo_bytes, 0U);
         EXPECT_GE(without.visits, 4 * previous);
         previous = without.visits;
+    }
+}
+
+// Reading in place, counted: with every block of the managed form's pool an
+// allocation of its own, a copy of a member list costs one allocation per
+// member node, so a managed parse that copied one would make more
+// allocations than the raw parse of the same line, which has no pool.
+// Measured, the two make exactly as many (31 to 75 here): the same
+// algorithm over the same containers. At most as many is what is held, so
+// that the raw engine alone may change its containers.
+TEST_F(parse_cost, a_managed_parse_reads_symbols_in_place_making_no_more_allocations_than_a_raw_one) {
+    for (const std::string& line : {std::string("1"), std::string("(1+2)*3"), std::string("(1+"), long_line(1'000),
+                                    deep_line(1'000), deep_line_failing_inside(100)}) {
+        SCOPED_TRACE(line.substr(0, 20));
+        const auto raw_words = std::get<0>(raw_form::parse::lexer_type(raw_).words(line));
+        const auto managed_words = std::get<0>(managed_form::parse::lexer_type(managed_).words(line));
+        std::int64_t before = allocations::made();
+        (void)raw_form::parse::parse(raw_, raw_words);
+        const std::int64_t raw = allocations::made() - before;
+        const managed_form::pointers::inspection::one_block_chunks_type one_block;
+        before = allocations::made();
+        (void)managed_form::parse::parse(managed_, managed_words);
+        EXPECT_LE(allocations::made() - before, raw);
     }
 }
 
