@@ -24,6 +24,16 @@
 
 namespace test_support {
 
+// A character as a lexical error shows it: itself, or \xNN where it would
+// not show or would move the line.
+inline std::string shown(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code < 0x7f) return {c};
+    char escaped[5] = {};
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", code);
+    return escaped;
+}
+
 struct reference_word_type {
     std::string terminal, text;
     std::size_t column;
@@ -61,11 +71,7 @@ public:
                 words.push_back({std::string(1, c), std::string(1, c), at + 1});
                 ++at;
             } else {
-                const auto code = static_cast<unsigned char>(c);
-                char escaped[5] = {};
-                std::snprintf(escaped, sizeof escaped, "\\x%02x", code);
-                error = "lexical error at column " + std::to_string(at + 1) + ": \"" +
-                        (code >= 0x20 && code < 0x7f ? std::string(1, c) : std::string(escaped)) + "\" begins no word";
+                error = "lexical error at column " + std::to_string(at + 1) + ": \"" + shown(c) + "\" begins no word";
                 return {};
             }
         }
