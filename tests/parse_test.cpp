@@ -17,6 +17,7 @@
 #include "support/failure.hpp"
 #include "support/grammar_fixture.hpp"
 #include "support/managed_form_view.hpp"
+#include "support/parse_agreement.hpp"
 #include "support/raw_form_view.hpp"
 #include "support/reference_parse.hpp"
 #include "testing/managed_form-testing.hpp"
@@ -25,42 +26,6 @@ namespace {
 
 using test_support::grammar_description_type;
 using enum test_support::rule_kind_type;
-
-// What a parse program writes for `line`, by each form.
-template <class Parse, class Start>
-std::string output_of(Start start, std::string_view line) {
-    const typename Parse::lexer_type lexer(start);
-    const auto words = lexer.words(line);
-    if (const auto* error = std::get_if<typename Parse::lexical_error_type>(&words)) return error->message();
-    const typename Parse::result_type result =
-        Parse::parse(start, std::get<std::vector<typename Parse::word_type>>(words));
-    if (const auto* error = std::get_if<typename Parse::syntax_error_type>(&result)) return error->message();
-    return std::get<typename Parse::tree_type>(result).text();
-}
-
-struct raw_parse {
-    using lexer_type = raw_form::parse::lexer_type;
-    using lexical_error_type = raw_form::parse::lexical_error_type;
-    using result_type = raw_form::parse::result_type;
-    using word_type = raw_form::parse::word_type;
-    using syntax_error_type = raw_form::parse::syntax_error_type;
-    using tree_type = raw_form::parse::tree_type;
-    static result_type parse(raw_form::token_access_type start, std::span<const word_type> words) {
-        return raw_form::parse::parse(start, words);
-    }
-};
-
-struct managed_parse {
-    using lexer_type = managed_form::parse::lexer_type;
-    using lexical_error_type = managed_form::parse::lexical_error_type;
-    using result_type = managed_form::parse::result_type;
-    using word_type = managed_form::parse::word_type;
-    using syntax_error_type = managed_form::parse::syntax_error_type;
-    using tree_type = managed_form::parse::tree_type;
-    static result_type parse(managed_form::pointers::pointer_type start, std::span<const word_type> words) {
-        return managed_form::parse::parse(start, words);
-    }
-};
 
 class parse : public ::testing::Test {
 protected:
@@ -97,8 +62,11 @@ TEST_F(parse, each_line_gives_its_tree_or_its_error_in_both_forms_and_the_refere
     test_support::reference_parser_type managed_reference(managed_view, managed);
     for (const line_case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(output_of<raw_parse>(raw, c.line), c.want);
-        EXPECT_EQ(output_of<managed_parse>(managed, c.line), c.want);
+        EXPECT_EQ(test_support::output_of_line<raw_form::parse::lexer_type>(raw, c.line, raw_form::parse::parse),
+                  c.want);
+        EXPECT_EQ(
+            test_support::output_of_line<managed_form::parse::lexer_type>(managed, c.line, managed_form::parse::parse),
+            c.want);
         EXPECT_EQ(raw_reference.output(c.line), c.want);
         EXPECT_EQ(managed_reference.output(c.line), c.want);
     }
@@ -254,9 +222,11 @@ TEST_F(parse, a_parse_changes_nothing_in_the_store) {
         return all;
     };
     const std::vector<std::string> before = contents();
-    EXPECT_EQ(output_of<managed_parse>(start, "(1+2)*3"),
-              "[L [E [T [F * T [F [( E ) ( [E [T + E [T [F 1]] + [E [T [F 2]]]]] )]] * [T [F 3]]]]] EOF]");
-    EXPECT_EQ(output_of<managed_parse>(start, "(1+"), R"(syntax error at column 4 (EOF): expected "(" or "integer")");
+    EXPECT_EQ(
+        test_support::output_of_line<managed_form::parse::lexer_type>(start, "(1+2)*3", managed_form::parse::parse),
+        "[L [E [T [F * T [F [( E ) ( [E [T + E [T [F 1]] + [E [T [F 2]]]]] )]] * [T [F 3]]]]] EOF]");
+    EXPECT_EQ(test_support::output_of_line<managed_form::parse::lexer_type>(start, "(1+", managed_form::parse::parse),
+              R"(syntax error at column 4 (EOF): expected "(" or "integer")");
     EXPECT_EQ(contents(), before);
 }
 
